@@ -1,0 +1,185 @@
+// Our own implementation of the graphics library functions the game calls,
+// with no window: see headless.hpp for how it is driven.
+#include "headless.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+
+namespace headless {
+
+namespace {
+
+struct State {
+    bool window_open = false;
+    std::string title;
+    int target_fps = 0;
+    FrameSource source;
+    FrameInput current;
+    FrameInput previous;
+    std::vector<DrawCall> draws;
+    std::map<unsigned, std::vector<Color>> textures;
+    unsigned next_texture_id = 1;
+    std::vector<Color> last_upload;
+    uint64_t uploads = 0;
+    bool log_calls = false;
+    std::vector<std::string> calls;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void record(DrawKind kind, std::initializer_list<double> values) {
+    DrawCall d{kind, static_cast<int>(values.size()), {}};
+    std::copy(values.begin(), values.end(), d.v);
+    state().draws.push_back(d);
+}
+
+bool holds(const FrameInput& in, int key) {
+    return std::find(in.keys.begin(), in.keys.end(), key) != in.keys.end();
+}
+
+}  // namespace
+
+void log_call(const char* name) {
+    if (state().log_calls) state().calls.emplace_back(name);
+}
+
+void reset() { state() = State{}; }
+
+void set_frame_source(FrameSource source) { state().source = std::move(source); }
+
+void set_frames(std::vector<FrameInput> frames) {
+    size_t next = 0;
+    set_frame_source([frames = std::move(frames), next](FrameInput& in) mutable {
+        if (next >= frames.size()) return false;
+        in = frames[next++];
+        return true;
+    });
+}
+
+const std::vector<DrawCall>& draws() { return state().draws; }
+void clear_draws() { state().draws.clear(); }
+const std::vector<Color>& last_upload() { return state().last_upload; }
+uint64_t upload_count() { return state().uploads; }
+void enable_call_log(bool on) { state().log_calls = on; }
+const std::vector<std::string>& call_log() { return state().calls; }
+bool window_open() { return state().window_open; }
+std::string window_title() { return state().title; }
+int target_fps() { return state().target_fps; }
+
+}  // namespace headless
+
+using headless::DrawKind;
+using headless::state;
+
+void InitWindow(int, int, const char* title) {
+    headless::log_call("InitWindow");
+    state().window_open = true;
+    state().title = title ? title : "";
+}
+
+void CloseWindow(void) {
+    headless::log_call("CloseWindow");
+    state().window_open = false;
+}
+
+void SetTargetFPS(int fps) {
+    headless::log_call("SetTargetFPS");
+    state().target_fps = fps;
+}
+
+bool WindowShouldClose(void) {
+    headless::log_call("WindowShouldClose");
+    auto& s = state();
+    if (!s.source) return true;
+    headless::FrameInput next;
+    if (!s.source(next)) return true;
+    s.previous = std::move(s.current);
+    s.current = std::move(next);
+    return false;
+}
+
+void BeginDrawing(void) {}
+void EndDrawing(void) {}
+
+float GetFrameTime(void) { return state().current.dt; }
+
+bool IsKeyDown(int key) { return headless::holds(state().current, key); }
+
+bool IsKeyPressed(int key) {
+    return headless::holds(state().current, key) && !headless::holds(state().previous, key);
+}
+
+void ClearBackground(Color c) {
+    headless::record(DrawKind::CLEAR, {double(c.r), double(c.g), double(c.b), double(c.a)});
+}
+
+void DrawRectangle(int x, int y, int w, int h, Color c) {
+    headless::record(DrawKind::RECT, {double(x), double(y), double(w), double(h), double(c.r),
+                                      double(c.g), double(c.b), double(c.a)});
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, Color c) {
+    headless::record(DrawKind::LINE, {double(x1), double(y1), double(x2), double(y2), double(c.r),
+                                      double(c.g), double(c.b), double(c.a)});
+}
+
+void DrawTextureNPatch(Texture2D, NPatchInfo, Rectangle dest, Vector2, float, Color) {
+    headless::record(DrawKind::NPATCH, {dest.x, dest.y, dest.width, dest.height});
+}
+
+Image GenImageColor(int width, int height, Color color) {
+    headless::log_call("GenImageColor");
+    Image img{};
+    size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    auto* px = static_cast<Color*>(std::malloc(n * sizeof(Color)));
+    if (!px) return img;
+    std::fill(px, px + n, color);
+    img.data = px;
+    img.width = width;
+    img.height = height;
+    img.mipmaps = 1;
+    img.format = PIXELFORMAT_UNCOMPRESSED_R8G8B8A8;
+    return img;
+}
+
+void UnloadImage(Image image) {
+    headless::log_call("UnloadImage");
+    std::free(image.data);
+}
+
+Texture2D LoadTextureFromImage(Image image) {
+    headless::log_call("LoadTextureFromImage");
+    auto& s = state();
+    Texture2D tex{};
+    tex.id = s.next_texture_id++;
+    tex.width = image.width;
+    tex.height = image.height;
+    tex.mipmaps = 1;
+    tex.format = image.format;
+    auto& store = s.textures[tex.id];
+    size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    const Color* px = static_cast<const Color*>(image.data);
+    store.assign(px, px + n);
+    return tex;
+}
+
+void UpdateTexture(Texture2D texture, const void* pixels) {
+    auto& s = state();
+    auto it = s.textures.find(texture.id);
+    if (it == s.textures.end()) return;
+    const Color* px = static_cast<const Color*>(pixels);
+    std::copy(px, px + it->second.size(), it->second.begin());
+    s.last_upload = it->second;
+    ++s.uploads;
+}
+
+void UnloadTexture(Texture2D texture) {
+    headless::log_call("UnloadTexture");
+    state().textures.erase(texture.id);
+}

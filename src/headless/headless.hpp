@@ -1,0 +1,57 @@
+// Control side of the headless stand-in for the graphics library: scripted
+// keys and frame time, recorded 2D draw calls, captured frame uploads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <raylib.h>
+
+namespace headless {
+
+// Input of one frame iteration: the frame time and the keys held during it.
+struct FrameInput {
+    float dt = 0.0f;
+    std::vector<int> keys;
+};
+
+// Asked by WindowShouldClose before every frame: fills the next frame's input
+// and returns true, or returns false to make the window ask to close.
+using FrameSource = std::function<bool(FrameInput&)>;
+
+enum class DrawKind { CLEAR, NPATCH, RECT, LINE };
+
+struct DrawCall {
+    DrawKind kind;
+    int n;            // number of values used
+    double v[9];      // arguments as passed, colour bytes last
+};
+
+// Forgets everything: window, textures, keys, draws, uploads, the call log.
+void reset();
+void set_frame_source(FrameSource source);
+// Convenience source: runs the given frames, then asks to close.
+void set_frames(std::vector<FrameInput> frames);
+
+const std::vector<DrawCall>& draws();
+void clear_draws();
+
+// The pixels last passed to UpdateTexture (empty before the first upload).
+const std::vector<Color>& last_upload();
+uint64_t upload_count();
+
+// Names of the window, image and texture calls in call order (per-frame input
+// and drawing calls are left out). Off unless enabled.
+void enable_call_log(bool on);
+const std::vector<std::string>& call_log();
+
+// Used by the stand-in's own files to add to the call log.
+void log_call(const char* name);
+
+bool window_open();
+std::string window_title();
+int target_fps();
+
+}  // namespace headless

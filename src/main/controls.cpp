@@ -1,0 +1,7 @@
+#include "controls.hpp"
+
+namespace rc {
+
+void update_player(World&, EntityList&, Player&) {}  // not built yet
+
+}  // namespace rc

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "world.hpp"
+
+namespace rc {
+
+// The level, built in code: walls, the player, the two entities.
+void build_level(World& world, Player& player, EntityList& entities, SpriteList& sprites);
+
+}  // namespace rc

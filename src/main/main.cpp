@@ -1,0 +1,3 @@
+#include "game.hpp"
+
+int main() { return rc::run_game(); }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "world.hpp"
+
+namespace rc {
+
+// Top-down view of the walls and the player, drawn straight into the window.
+void draw_minimap_view(const World& world, const Player& player);
+
+}  // namespace rc

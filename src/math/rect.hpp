@@ -1,0 +1,38 @@
+// Axis-aligned single-precision rectangles: every overlap test of the game.
+#pragma once
+
+#include <cstdint>
+
+#include "../main/vec2.hpp"
+
+namespace rc {
+
+enum class RectCorner : int32_t {
+    TOP_LEFT = 0,
+    TOP_RIGHT = 1,
+    BOTTOM_LEFT = 2,
+    BOTTOM_RIGHT = 3,
+};
+
+struct Rect {
+    float x;  // left (smallest x)
+    float y;  // top (smallest y; y grows downwards)
+    float w;
+    float h;
+
+    // Closed rectangle; the point is rounded to float first. NaN gives false.
+    bool contains(Vec2 point) const;
+    Vec2 corner(RectCorner c) const;
+    // One-sided: true when a corner of other lies in this rectangle.
+    bool contains_rect(const Rect& other) const;
+    // ZERO unless contains_rect(other); otherwise the clipped overlap.
+    Rect intersection(const Rect& other) const;
+};
+
+inline bool operator==(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+inline constexpr Rect ZERO{0.0f, 0.0f, 0.0f, 0.0f};
+
+}  // namespace rc

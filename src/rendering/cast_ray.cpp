@@ -1,0 +1,71 @@
+#include "cast_ray.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "../math/convert.hpp"
+
+namespace rc {
+
+namespace {
+constexpr double DIST_LIMIT = 45.0;
+constexpr uint32_t DEPTH_LIMIT = 49;
+constexpr int32_t FAR_CELL = 1 << 30;
+constexpr double HUGE_DELTA = std::numeric_limits<double>::max();
+}  // namespace
+
+RaycastHit cast_ray(const MapCell* map, Vec2 og, Vec2 dir) {
+    // Origins this far out can never walk into the grid; clamping keeps the
+    // cell stepping free of overflow without changing any result.
+    int32_t map_x = std::clamp(to_i32(std::floor(og.x)), -FAR_CELL, FAR_CELL);
+    int32_t map_y = std::clamp(to_i32(std::floor(og.y)), -FAR_CELL, FAR_CELL);
+
+    double d_dist_x = dir.x == 0.0 ? HUGE_DELTA : std::fabs(1.0 / dir.x);
+    double d_dist_y = dir.y == 0.0 ? HUGE_DELTA : std::fabs(1.0 / dir.y);
+
+    int32_t step_x, step_y;
+    double side_dist_x, side_dist_y;
+    if (dir.x < 0) {
+        step_x = -1;
+        side_dist_x = (og.x - map_x) * d_dist_x;
+    } else {
+        step_x = 1;
+        side_dist_x = (map_x + 1.0 - og.x) * d_dist_x;
+    }
+    if (dir.y < 0) {
+        step_y = -1;
+        side_dist_y = (og.y - map_y) * d_dist_y;
+    } else {
+        step_y = 1;
+        side_dist_y = (map_y + 1.0 - og.y) * d_dist_y;
+    }
+
+    uint32_t depth = 0;
+    int32_t side;
+    double dist;
+    bool hit;
+    for (;;) {
+        if (side_dist_x < side_dist_y) {
+            dist = side_dist_x;
+            side_dist_x += d_dist_x;
+            map_x += step_x;
+            side = 0;
+        } else {
+            dist = side_dist_y;
+            side_dist_y += d_dist_y;
+            map_y += step_y;
+            side = 1;
+        }
+        hit = map_x >= 0 && map_x < MAP_SIZE && map_y >= 0 && map_y < MAP_SIZE &&
+              map[map_y * MAP_SIZE + map_x] > 0;
+        if (depth > DEPTH_LIMIT || dist > DIST_LIMIT) break;
+        ++depth;
+        if (hit) break;
+    }
+
+    if (!hit) return RaycastHit{0.0, 0, {0, 0}, false};
+    return RaycastHit{dist, side, {map_x, map_y}, true};
+}
+
+}  // namespace rc

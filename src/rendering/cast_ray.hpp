@@ -1,0 +1,20 @@
+// Grid ray walk: the first wall cell a ray enters.
+#pragma once
+
+#include <cstdint>
+
+#include "../main/world.hpp"
+
+namespace rc {
+
+struct RaycastHit {
+    double dist;        // ray parameter at which the hit cell was entered
+    int32_t side;       // 0: crossed an x = const boundary, 1: a y = const boundary
+    int32_t map_pos[2]; // the hit cell
+    bool hit;
+};
+
+// Walls are cells above 0. The origin's own cell is never tested. A miss is all zero.
+RaycastHit cast_ray(const MapCell* map, Vec2 og, Vec2 dir);
+
+}  // namespace rc

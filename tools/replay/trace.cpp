@@ -1,0 +1,128 @@
+#include "trace.hpp"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+namespace replay {
+
+namespace {
+
+bool append_non_finite(std::string& out, double v) {
+    if (std::isnan(v)) out += "\"NaN\"";
+    else if (std::isinf(v)) out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    else return false;
+    return true;
+}
+
+void append_vec(std::string& out, rc::Vec2 v) {
+    out += '[';
+    append_double(out, v.x);
+    out += ',';
+    append_double(out, v.y);
+    out += ']';
+}
+
+void append_bool(std::string& out, bool b) { out += b ? "true" : "false"; }
+
+void append_u64(std::string& out, uint64_t v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%" PRIu64, v);
+    out += buf;
+}
+
+void append_i64(std::string& out, int64_t v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%" PRId64, v);
+    out += buf;
+}
+
+const char* draw_name(headless::DrawKind k) {
+    switch (k) {
+        case headless::DrawKind::CLEAR: return "clear";
+        case headless::DrawKind::NPATCH: return "npatch";
+        case headless::DrawKind::RECT: return "rect";
+        case headless::DrawKind::LINE: return "line";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void append_double(std::string& out, double v) {
+    if (append_non_finite(out, v)) return;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    out += buf;
+}
+
+void append_float(std::string& out, float v) {
+    if (append_non_finite(out, v)) return;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    out += buf;
+}
+
+void format_trace_line(std::string& out, uint64_t frame, const rc::Game& g,
+                       const std::vector<headless::DrawCall>& draws) {
+    const rc::Player& p = g.player;
+    out += "{\"frame\":";
+    append_u64(out, frame);
+    out += ",\"time\":";
+    append_u64(out, rc::time);
+    out += ",\"player\":{\"pos\":";
+    append_vec(out, p.pos);
+    out += ",\"vel\":";
+    append_vec(out, p.body.vel);
+    out += ",\"dir\":";
+    append_float(out, p.dir);
+    out += ",\"dir_vel\":";
+    append_float(out, p.dir_vel);
+    out += ",\"camera_plane\":";
+    append_vec(out, p.camera_plane);
+    out += ",\"gun\":";
+    append_i64(out, static_cast<int32_t>(p.gun));
+    out += "},\"draw_minimap\":";
+    append_bool(out, rc::draw_minimap);
+    out += ",\"entities\":[";
+    for (size_t i = 0; i < g.entities.size(); ++i) {
+        const rc::Entity& e = g.entities[i];
+        if (i) out += ',';
+        out += "{\"type\":";
+        append_i64(out, static_cast<int32_t>(e.type));
+        out += ",\"pos\":";
+        append_vec(out, e.pos);
+        out += ",\"vel\":";
+        append_vec(out, e.body.vel);
+        out += ",\"z\":";
+        append_double(out, e.sprite.z);
+        out += ",\"dead\":";
+        append_bool(out, e.dead);
+        out += ",\"collides\":";
+        append_bool(out, e.body.collides);
+        out += ",\"simulated\":";
+        append_bool(out, e.body.simulated);
+        out += '}';
+    }
+    out += "],\"occupied_cells\":[";
+    for (size_t i = 0; i < g.world.occupied_cells.size(); ++i) {
+        if (i) out += ',';
+        append_u64(out, g.world.occupied_cells[i]);
+    }
+    out += "],\"draws\":[";
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const headless::DrawCall& d = draws[i];
+        if (i) out += ',';
+        out += "[\"";
+        out += draw_name(d.kind);
+        out += '"';
+        for (int k = 0; k < d.n; ++k) {
+            out += ',';
+            append_double(out, d.v[k]);
+        }
+        out += ']';
+    }
+    out += "]}";
+}
+
+}  // namespace replay
