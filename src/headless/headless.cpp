@@ -62,6 +62,11 @@ void set_frames(std::vector<FrameInput> frames) {
     });
 }
 
+void set_input(FrameInput now, FrameInput before) {
+    state().current = std::move(now);
+    state().previous = std::move(before);
+}
+
 const std::vector<DrawCall>& draws() { return state().draws; }
 void clear_draws() { state().draws.clear(); }
 const std::vector<Color>& last_upload() { return state().last_upload; }

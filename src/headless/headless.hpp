@@ -35,6 +35,10 @@ void set_frame_source(FrameSource source);
 // Convenience source: runs the given frames, then asks to close.
 void set_frames(std::vector<FrameInput> frames);
 
+// Sets the input the key and frame-time calls answer from right now, as if a
+// frame with `now` had followed one with `before` (for tests of single steps).
+void set_input(FrameInput now, FrameInput before = {});
+
 const std::vector<DrawCall>& draws();
 void clear_draws();
 
