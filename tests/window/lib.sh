@@ -1,0 +1,84 @@
+# Helpers for tests of the real program in a real window under Xvfb.
+# Source it; it needs RAYCASTER_BUILD (the build tree) and runs from the
+# repository root.
+
+set -euo pipefail
+: "${RAYCASTER_BUILD:?set RAYCASTER_BUILD to the build tree}"
+
+XVFB_PID=""
+GAME_PID=""
+WORK="$(mktemp -d)"
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts Xvfb on a free display of 1600 x 900 x 24 and exports DISPLAY.
+start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "could not start Xvfb"
+}
+
+# Starts the game from the current folder (stdout and stderr to $WORK) and
+# waits for its window; sets GAME_PID and WINDOW_ID.
+start_game() {
+  local dir="${1:-.}"
+  (cd "$dir" && exec "$RAYCASTER_BUILD/raycaster") >"$WORK/stdout" 2>"$WORK/stderr" &
+  GAME_PID=$!
+  WINDOW_ID=""
+  for _ in $(seq 200); do
+    WINDOW_ID="$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n1 || true)"
+    [ -n "$WINDOW_ID" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
+    sleep 0.1
+  done
+  fail "no game window found"
+}
+
+# A key held long enough for the game to see it in a frame, then released.
+# Keys go through XTEST to the focused window; there is no window manager, so
+# the game's window is focused by hand first.
+press_key() {
+  xdotool windowfocus "$WINDOW_ID" 2>/dev/null || true
+  xdotool keydown "$1"
+  sleep "${2:-0.25}"
+  xdotool keyup "$1"
+}
+
+# Waits up to $1 seconds for the game to end and prints its exit status.
+wait_game() {
+  local limit="${1:-10}" i
+  for i in $(seq $((limit * 10))); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$GAME_PID" 2>/dev/null; then
+    kill "$GAME_PID"
+    fail "the game did not end within $limit s"
+  fi
+  local status=0
+  wait "$GAME_PID" || status=$?
+  GAME_PID=""
+  echo "$status"
+}
+
+# The game's own lines on standard output, without the graphics library's log.
+game_lines() { grep -v -E '^(INFO|WARNING|ERROR|DEBUG|TRACE|FATAL): ' "$WORK/stdout" || true; }
+
+# Saves the window's contents as an RGBA PNG.
+screenshot() { "$RAYCASTER_BUILD/x11-grab" "$WINDOW_ID" "$1"; }
