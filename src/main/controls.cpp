@@ -1,7 +1,68 @@
 #include "controls.hpp"
 
+#include <numbers>
+
+#include <raylib.h>
+
+#include "simulation/collision.hpp"
+#include "simulation/hitscan.hpp"
+
 namespace rc {
 
-void update_player(World&, EntityList&, Player&) {}  // not built yet
+namespace {
+
+constexpr double MOVE_ACCELERATION = 50.0;
+constexpr double VELOCITY_DAMPING = static_cast<double>(0.9f);
+constexpr float TURN_ACCELERATION = std::numbers::pi_v<float> / 2.0f;
+constexpr float TURN_DAMPING = 0.7f;
+constexpr double QUARTER_TURN = std::numbers::pi / 2.0;
+
+}  // namespace
+
+void update_player(World& world, EntityList& entities, Player& player) {
+    if (IsKeyPressed(KEY_RIGHT_ALT)) draw_minimap = !draw_minimap;
+
+    const Vec2 f = angle_to_cart(player.dir);
+    Vec2 acc{0.0, 0.0};
+    if (IsKeyDown(KEY_W)) acc = f;
+    if (IsKeyDown(KEY_S)) acc = -f;  // replaces W, never adds to it
+
+    const bool strafing = IsKeyDown(KEY_LEFT_ALT);
+    const bool right = IsKeyDown(KEY_D);
+    const bool left = IsKeyDown(KEY_A);
+    // The two strafes cancel only up to rounding: cos(pi/2) is not 0, and
+    // against a near-axis facing the leftover (about 1e-16) is not absorbed.
+    // Normalised, that leftover would become a full push backwards, so when
+    // nothing else accelerates the pair is left out altogether.
+    const bool strafes_cancel = strafing && right && left && acc.x == 0.0 && acc.y == 0.0;
+
+    float turn_acc = 0.0f;
+    if (right && strafing) {
+        if (!strafes_cancel) acc = acc - rotate(f, QUARTER_TURN);
+    } else if (right) {
+        turn_acc = TURN_ACCELERATION;
+    }
+    if (left && strafing) {
+        if (!strafes_cancel) acc = acc - rotate(f, -QUARTER_TURN);
+    } else if (left) {
+        turn_acc = turn_acc - TURN_ACCELERATION;
+    }
+
+    // Fired from where the player stands before this frame's move.
+    if (IsKeyPressed(KEY_SPACE)) player_attack(world, entities, player, false);
+
+    acc = normalize(acc) * MOVE_ACCELERATION;
+
+    const float dt = GetFrameTime();
+    player.body.vel = player.body.vel + acc * static_cast<double>(dt);
+    // The collision step gets the undamped velocity; contact never lowers it.
+    player.pos = process_body_collisions(world.map.data(), entities, player.pos, player.body, nullptr);
+    player.body.vel = player.body.vel * VELOCITY_DAMPING;
+
+    player.dir_vel = player.dir_vel + dt * turn_acc;
+    player.dir = player.dir - player.dir_vel;
+    player.camera_plane = rotate(player.camera_plane, -static_cast<double>(player.dir_vel));
+    player.dir_vel = player.dir_vel * TURN_DAMPING;
+}
 
 }  // namespace rc

@@ -1,7 +1,60 @@
 #include "entities.hpp"
 
+#include <cmath>
+#include <cstdio>
+
+#include <raylib.h>
+
 namespace rc {
 
-void update_entities(EntityList&, Player&) {}  // not built yet
+namespace {
+
+constexpr double BOB_PERIOD_DIVISOR = 20.0;  // frames per radian of the bob
+constexpr double BOB_HEIGHT = 100.0;
+constexpr double FOLLOW_STRENGTH = 10.0;
+
+void update_pickup(Entity& e, Player& player) {
+    // Once it can be collected it no longer blocks anyone.
+    if (e.body.collides || e.body.simulated) {
+        e.body.collides = false;
+        e.body.simulated = false;
+    }
+    e.sprite.z = std::sin(static_cast<double>(time) / BOB_PERIOD_DIVISOR) * BOB_HEIGHT;
+
+    if (e.body.centred_box(e.pos).contains_rect(player.centred_hitbox())) {
+        e.dead = true;
+        player.gun = Weapon::PISTOL;
+        say("TODO: implement picking up items.");
+    }
+}
+
+void update_follower(Entity& e, const Player& player, double dt) {
+    // A spring towards the player: the pull grows with the distance.
+    const Vec2 to_player = player.pos - e.pos;
+    e.body.vel = e.body.vel + to_player * dt * FOLLOW_STRENGTH;
+}
+
+}  // namespace
+
+void update_entities(EntityList& entities, Player& player) {
+    const double dt = static_cast<double>(GetFrameTime());
+    const size_t count = entities.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entity& e = entities[i];
+        if (e.dead) continue;
+        switch (e.type) {
+            case EntityType::INDESTRUCTIBLE_DECORATION: break;
+            case EntityType::PICKUP: update_pickup(e, player); break;
+            case EntityType::FOLLOWER: update_follower(e, player, dt); break;
+            default: {
+                char line[64];
+                std::snprintf(line, sizeof line, "WARNING: ENTITY TYPE NOT IMPLEMENTED: %d",
+                              static_cast<int>(e.type));
+                say(line);
+                break;
+            }
+        }
+    }
+}
 
 }  // namespace rc

@@ -1,9 +1,58 @@
 #include "hitscan.hpp"
 
+#include <cstdio>
+
+#include "../../rendering/cast_ray.hpp"
+
 namespace rc {
 
-bool World::ray_hits(Vec2, Vec2, const EntityList&) const { return false; }  // not built yet
+namespace {
 
-void player_attack(World&, EntityList&, Player&, bool) {}  // not built yet
+constexpr int SAMPLES_PER_ENTITY = 20;
+constexpr double SAMPLE_SPACING = 0.05;
+
+}  // namespace
+
+bool World::ray_hits(Vec2 og, Vec2 dir, const EntityList& ents) const {
+    // A wall in the way settles it; entities in front of it are not looked at.
+    if (cast_ray(map.data(), og, dir).hit) return true;
+
+    // The occupied cells as walls of their own, to find where the shot first
+    // meets any entity's cells.
+    Map temp_map{};
+    for (uint64_t index : occupied_cells)
+        if (index < static_cast<uint64_t>(MAP_CELLS)) temp_map[index] = 1;
+
+    const RaycastHit hit = cast_ray(temp_map.data(), og, dir);
+    if (!hit.hit) return false;
+
+    const Vec2 hit_pt = og + dir * hit.dist;
+    const Vec2 step = dir * SAMPLE_SPACING;
+    for (const Entity& e : ents) {
+        const Rect box = e.body.centred_box(e.pos);
+        Vec2 p = hit_pt;
+        for (int i = 0; i < SAMPLES_PER_ENTITY; ++i) {
+            if (box.contains(p)) return true;
+            p = p + step;
+        }
+    }
+    return false;
+}
+
+void player_attack(World& world, EntityList& ents, Player& player, bool altfired) {
+    if (altfired) return;  // no weapon has an alternate fire
+    switch (player.gun) {
+        case Weapon::NONE: return;
+        case Weapon::PISTOL:
+            say(world.ray_hits(player.pos, angle_to_cart(player.dir), ents) ? "Raycast hits"
+                                                                            : "Raycast MISSES");
+            return;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "ERROR: attempt to fire weapon that has not yet been implemented. (Sprite: %s)",
+                  sprite_path(player.gun));
+    say(line);
+}
 
 }  // namespace rc
