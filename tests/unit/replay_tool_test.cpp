@@ -64,6 +64,25 @@ TEST(ReplayTool, RunsAScriptWithTraceAndFrameDumps) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out/frames/frame-000003.png")));
 }
 
+TEST(ReplayTool, TheFirstIdleFrameTracesExactlyAsDocumented) {
+    TempDir dir;
+    dir.add_assets();
+    auto r = run_replay_tool(dir, {"--trace", "t.jsonl", "-"}, "frame 0.016666668\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testsupport::read_file(dir.file("t.jsonl")),
+              "{\"frame\":1,\"time\":1,"
+              "\"player\":{\"pos\":[3,6],\"vel\":[0,0],\"dir\":3.14159274,\"dir_vel\":0,"
+              "\"camera_plane\":[0,0.66000000000000003],\"gun\":0},"
+              "\"draw_minimap\":false,"
+              "\"entities\":[{\"type\":0,\"pos\":[2,3],\"vel\":[0,0],\"z\":0,\"dead\":false,"
+              "\"collides\":true,\"simulated\":true},"
+              "{\"type\":1,\"pos\":[5,7],\"vel\":[0,0],\"z\":4.9979169270678332,\"dead\":false,"
+              "\"collides\":false,\"simulated\":false}],"
+              "\"occupied_cells\":[61,62,91,92,184,185,214,215,183],"
+              "\"draws\":[[\"clear\",24,24,24,255],[\"npatch\",0,0,1600,900],"
+              "[\"rect\",75,125,50,50,255,0,0,255],[\"rect\",225,325,50,50,255,0,0,255]]}\n");
+}
+
 TEST(ReplayTool, ReadsTheScriptFromStandardInput) {
     TempDir dir;
     dir.add_assets();
