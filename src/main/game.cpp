@@ -12,6 +12,7 @@
 #include "simulation/collision.hpp"
 #include "simulation/entities.hpp"
 #include "simulation/occupancy.hpp"
+#include "../rendering/background.hpp"
 #include "../rendering/floors.hpp"
 #include "../rendering/sprites.hpp"
 #include "../rendering/walls.hpp"
@@ -32,7 +33,7 @@ void rebuild_sprite_list(Game& g) {
 }
 
 void render_view(Game& g) {
-    std::fill(g.pixels.begin(), g.pixels.end(), BACKGROUND);
+    fill_frame(g.pixels.data(), BACKGROUND);
     if (draw_floor_and_ceiling) raycast_floors(g.player, g.assets, g.pixels.data());
     std::fill(g.z_buffer.begin(), g.z_buffer.end(), std::numeric_limits<double>::max());
     raycast_walls(g.player, g.world.map.data(), g.assets, g.pixels.data(), g.z_buffer.data());

@@ -57,6 +57,11 @@ RaycastHit cast_ray(const MapCell* map, Vec2 og, Vec2 dir) {
             map_y += step_y;
             side = 1;
         }
+        // A ray that has left the grid across a side it keeps moving away
+        // from can never come back in: whatever limit ends its walk, it misses.
+        if ((map_x < 0 && step_x < 0) || (map_x >= MAP_SIZE && step_x > 0) ||
+            (map_y < 0 && step_y < 0) || (map_y >= MAP_SIZE && step_y > 0))
+            return RaycastHit{0.0, 0, {0, 0}, false};
         hit = map_x >= 0 && map_x < MAP_SIZE && map_y >= 0 && map_y < MAP_SIZE &&
               map[map_y * MAP_SIZE + map_x] > 0;
         if (depth > DEPTH_LIMIT || dist > DIST_LIMIT) break;

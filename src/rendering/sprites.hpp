@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "../main/world.hpp"
 
 namespace rc {
@@ -7,5 +9,26 @@ namespace rc {
 // Billboards far to near, hidden behind nearer walls; sorts the list in place.
 void render_sprites(const Player& player, SpriteList& sprites, const Assets& assets,
                     Colour* pixels, const double* z_buffer);
+
+// Farthest first by exact player_dist, a NaN distance counting as infinitely
+// far; sprites at equal distances keep their list order. Allocates nothing.
+void sort_sprites_far_to_near(SpriteList& sprites);
+
+// Where a sprite lands on the screen, before any column is tested against
+// the depth buffer. Rows draw_start_y <= y < draw_end_y, columns
+// draw_start_x <= x < draw_end_x; `left` is the unclamped left edge that the
+// texture columns count from.
+struct SpriteScreen {
+    bool visible;  // finite transform, not on the camera plane
+    Vec2 transform;
+    int32_t z_move;
+    int32_t screen_x;
+    int64_t height;
+    int64_t width;
+    int64_t left;
+    int64_t draw_start_y, draw_end_y;
+    int64_t draw_start_x, draw_end_x;
+};
+SpriteScreen sprite_screen(const Player& player, const Sprite& sprite);
 
 }  // namespace rc

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "headless/headless.hpp"
+#include "main/level.hpp"
+#include "main/minimap.hpp"
+
+using namespace rc;
+using headless::DrawCall;
+using headless::DrawKind;
+
+namespace {
+
+std::vector<double> args(const DrawCall& d) { return std::vector<double>(d.v, d.v + d.n); }
+
+std::vector<DrawCall> draw(const World& world, const Player& player) {
+    headless::clear_draws();
+    draw_minimap_view(world, player);
+    std::vector<DrawCall> out = headless::draws();
+    headless::clear_draws();
+    return out;
+}
+
+struct Level {
+    World world{};
+    Player player{};
+    EntityList entities;
+    SpriteList sprites;
+    Level() { build_level(world, player, entities, sprites); }
+};
+
+}  // namespace
+
+// The level's start: cells first, in row order, then the marker and the two lines.
+TEST(RenderMinimap, StartStateDrawsCellsMarkerAndLines) {
+    Level l;
+    std::vector<DrawCall> d = draw(l.world, l.player);
+    ASSERT_EQ(d.size(), 60u + 3u);
+
+    std::vector<std::vector<double>> cells;
+    for (int y = 0; y < MAP_SIZE; ++y)
+        for (int x = 0; x < MAP_SIZE; ++x)
+            if (y == 0 || x == y || (x == 1 && y == 5))
+                cells.push_back({50.0 * x, 50.0 * y, 50, 50, 200, 200, 200, 100});
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(d[i].kind, DrawKind::RECT);
+        EXPECT_EQ(args(d[i]), cells[i]) << i;
+    }
+    EXPECT_EQ(d[60].kind, DrawKind::RECT);
+    EXPECT_EQ(args(d[60]), (std::vector<double>{149, 299, 10, 10, 255, 255, 0, 255}));
+    EXPECT_EQ(d[61].kind, DrawKind::LINE);
+    EXPECT_EQ(args(d[61]), (std::vector<double>{150, 300, 50, 299, 0, 255, 0, 255}));
+    EXPECT_EQ(d[62].kind, DrawKind::LINE);
+    EXPECT_EQ(args(d[62]), (std::vector<double>{100, 299, 100, 332, 255, 255, 0, 255}));
+}
+
+TEST(RenderMinimap, OnlyCellsAboveZeroAreDrawn) {
+    World world{};
+    world.map[cell_index(4, 2)] = -1;
+    world.map[cell_index(7, 3)] = 1;
+    world.map[cell_index(0, 29)] = 32767;
+    world.map[cell_index(5, 5)] = -32768;
+    Player player{};
+    player.pos = {10.0, 10.0};
+    std::vector<DrawCall> d = draw(world, player);
+    ASSERT_EQ(d.size(), 2u + 3u);
+    EXPECT_EQ(args(d[0]), (std::vector<double>{350, 150, 50, 50, 200, 200, 200, 100}));
+    EXPECT_EQ(args(d[1]), (std::vector<double>{0, 1450, 50, 50, 200, 200, 200, 100}));
+}
+
+// Facing +x with dir 0: cos and sin are exact, so every truncation is visible.
+TEST(RenderMinimap, TruncatedPointsOfTheMarkerAndLines) {
+    struct Case {
+        Vec2 pos;
+        float dir;
+        Vec2 plane;
+        std::vector<double> marker, facing, camera;  // x, y pairs
+    };
+    const Case cases[] = {
+        {{3.0, 6.0}, 0.0f, {0.0, 0.66}, {149, 299}, {150, 300, 250, 300}, {200, 300, 200, 333}},
+        {{2.019, 4.5}, 0.0f, {0.0, -0.66}, {100, 224}, {100, 225, 200, 225}, {150, 225, 150, 192}},
+        // Near 0 the truncation goes toward zero, not down.
+        {{0.001, 0.001}, 0.0f, {0.0, 0.66}, {0, 0}, {0, 0, 100, 0}, {50, 0, 50, 33}},
+    };
+    for (const Case& c : cases) {
+        World world{};
+        Player player{};
+        player.pos = c.pos;
+        player.dir = c.dir;
+        player.camera_plane = c.plane;
+        std::vector<DrawCall> d = draw(world, player);
+        ASSERT_EQ(d.size(), 3u);
+        EXPECT_EQ(args(d[0]), (std::vector<double>{c.marker[0], c.marker[1], 10, 10, 255, 255, 0, 255}));
+        EXPECT_EQ(args(d[1]), (std::vector<double>{c.facing[0], c.facing[1], c.facing[2], c.facing[3],
+                                                   0, 255, 0, 255}));
+        EXPECT_EQ(args(d[2]), (std::vector<double>{c.camera[0], c.camera[1], c.camera[2], c.camera[3],
+                                                   255, 255, 0, 255}));
+    }
+}
