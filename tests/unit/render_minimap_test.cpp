@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/level.hpp"
+
 #include <vector>
 
 #include "headless/headless.hpp"
@@ -22,13 +24,7 @@ std::vector<DrawCall> draw(const World& world, const Player& player) {
     return out;
 }
 
-struct Level {
-    World world{};
-    Player player{};
-    EntityList entities;
-    SpriteList sprites;
-    Level() { build_level(world, player, entities, sprites); }
-};
+using testsupport::Level;
 
 }  // namespace
 

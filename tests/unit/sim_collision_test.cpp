@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/level.hpp"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -15,13 +17,7 @@ namespace {
 
 constexpr float DT = 0.0625f;  // a power of two keeps the expected sums exact
 
-struct Level {
-    World world{};
-    Player player{};
-    EntityList entities;
-    SpriteList sprites;
-    Level() { build_level(world, player, entities, sprites); }
-};
+using testsupport::Level;
 
 Vec2 move(const World& w, const EntityList& ents, Vec2 pos, Vec2 vel, const Entity* self = nullptr) {
     Body body = new_body(0.2, 0.2);
