@@ -178,9 +178,12 @@ void UpdateTexture(Texture2D texture, const void* pixels) {
     auto& s = state();
     auto it = s.textures.find(texture.id);
     if (it == s.textures.end()) return;
-    const Color* px = static_cast<const Color*>(pixels);
-    std::copy(px, px + it->second.size(), it->second.begin());
-    s.last_upload = it->second;
+    // memcpy rather than std::copy: under AddressSanitizer a memmove is a
+    // byte loop, and these two whole-frame copies then dominate a frame.
+    const size_t bytes = it->second.size() * sizeof(Color);
+    std::memcpy(it->second.data(), pixels, bytes);
+    s.last_upload.resize(it->second.size());
+    std::memcpy(s.last_upload.data(), it->second.data(), bytes);
     ++s.uploads;
 }
 

@@ -41,7 +41,8 @@ start_game() {
   (cd "$dir" && exec "$RAYCASTER_BUILD/raycaster") >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
   WINDOW_ID=""
-  for _ in $(seq 200); do
+  # A minute: a loaded machine with a software GL driver can be slow to map it.
+  for _ in $(seq 600); do
     WINDOW_ID="$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n1 || true)"
     [ -n "$WINDOW_ID" ] && return 0
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
