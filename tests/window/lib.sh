@@ -18,6 +18,10 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The game must use this display: without this SDL may fall back to another
+# video driver when the X server is slow to answer, and show no window here.
+export SDL_VIDEODRIVER=x11
+
 # Starts Xvfb on a free display of 1600 x 900 x 24 and exports DISPLAY.
 start_xvfb() {
   local n
@@ -44,6 +48,9 @@ start_game() {
   # A minute: a loaded machine with a software GL driver can be slow to map it.
   for _ in $(seq 600); do
     WINDOW_ID="$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n1 || true)"
+    # Only one game runs on this display, so its title finds it as well.
+    [ -n "$WINDOW_ID" ] ||
+      WINDOW_ID="$(xdotool search --onlyvisible --name '^Hello, raycaster!$' 2>/dev/null | head -n1 || true)"
     [ -n "$WINDOW_ID" ] && return 0
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
     sleep 0.1
