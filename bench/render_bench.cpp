@@ -23,7 +23,7 @@
 #include "main/simulation/entities.hpp"
 #include "main/simulation/occupancy.hpp"
 #include "main/world.hpp"
-#include "rendering/background.hpp"
+#include "rendering/view.hpp"
 #include "rendering/cpu.hpp"
 #include "rendering/floors.hpp"
 #include "rendering/sprites.hpp"
@@ -103,11 +103,7 @@ struct Frame {
         player.camera_plane = p.plane;
     }
 
-    void rebuild_sprite_list() {
-        sprites.clear();
-        for (Entity& e : entities)
-            if (!e.dead) sprites.push_back(e.get_sprite());
-    }
+    void rebuild_sprite_list() { rc::rebuild_sprite_list(entities, sprites); }
 
     void fill() { fill_frame(pixels.data(), BACKGROUND); }
     void floors() { raycast_floors(player, assets, pixels.data()); }
@@ -117,11 +113,8 @@ struct Frame {
 
     // Frame steps 4 to 8.
     void render() {
-        fill();
-        if (draw_floor_and_ceiling) floors();
-        reset_depth();
-        walls();
-        draw_sprites();
+        render_view(player, world.map.data(), sprites, assets, draw_floor_and_ceiling, pixels.data(),
+                    z_buffer.data());
     }
 };
 

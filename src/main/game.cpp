@@ -1,8 +1,5 @@
 #include "game.hpp"
 
-#include <algorithm>
-#include <cstdio>
-#include <limits>
 #include <memory>
 
 #include "controls.hpp"
@@ -12,10 +9,7 @@
 #include "simulation/collision.hpp"
 #include "simulation/entities.hpp"
 #include "simulation/occupancy.hpp"
-#include "../rendering/background.hpp"
-#include "../rendering/floors.hpp"
-#include "../rendering/sprites.hpp"
-#include "../rendering/walls.hpp"
+#include "../rendering/view.hpp"
 
 namespace rc {
 
@@ -24,21 +18,6 @@ namespace {
 constexpr const char* WINDOW_TITLE = "Hello, raycaster!";
 constexpr Color BACKGROUND_COLOR{24, 24, 24, 255};
 constexpr double FOLLOWER_DAMPING = static_cast<double>(0.9f);
-
-void rebuild_sprite_list(Game& g) {
-    // Keeps its storage between frames; the contents are rebuilt from scratch.
-    g.sprites_to_render.clear();
-    for (Entity& e : g.entities)
-        if (!e.dead) g.sprites_to_render.push_back(e.get_sprite());
-}
-
-void render_view(Game& g) {
-    fill_frame(g.pixels.data(), BACKGROUND);
-    if (draw_floor_and_ceiling) raycast_floors(g.player, g.assets, g.pixels.data());
-    std::fill(g.z_buffer.begin(), g.z_buffer.end(), std::numeric_limits<double>::max());
-    raycast_walls(g.player, g.world.map.data(), g.assets, g.pixels.data(), g.z_buffer.data());
-    render_sprites(g.player, g.sprites_to_render, g.assets, g.pixels.data(), g.z_buffer.data());
-}
 
 void present(Game& g) {
     UpdateTexture(g.tex, g.pixels.data());
@@ -63,11 +42,12 @@ void move_followers(Game& g) {
 
 void run_frame(Game& g) {
     time += 1;
-    rebuild_sprite_list(g);
+    rebuild_sprite_list(g.entities, g.sprites_to_render);
 
     BeginDrawing();
     ClearBackground(BACKGROUND_COLOR);
-    render_view(g);
+    render_view(g.player, g.world.map.data(), g.sprites_to_render, g.assets, draw_floor_and_ceiling,
+                g.pixels.data(), g.z_buffer.data());
     present(g);
     EndDrawing();
 

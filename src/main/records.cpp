@@ -19,6 +19,12 @@ Sprite* Entity::get_sprite() {
     return &sprite;
 }
 
+void rebuild_sprite_list(EntityList& entities, SpriteList& sprites) {
+    sprites.clear();
+    for (Entity& e : entities)
+        if (!e.dead) sprites.push_back(e.get_sprite());
+}
+
 Rect Body::centred_box(Vec2 pos) const {
     float px = static_cast<float>(pos.x);
     float py = static_cast<float>(pos.y);

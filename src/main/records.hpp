@@ -80,4 +80,8 @@ using EntityList = std::vector<Entity>;
 using SpriteList = std::vector<Sprite*>;
 using IndexList = std::vector<uint64_t>;
 
+// The sprites of the entities that are not dead, in list order. The list keeps
+// its storage from frame to frame.
+void rebuild_sprite_list(EntityList& entities, SpriteList& sprites);
+
 }  // namespace rc

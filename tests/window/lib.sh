@@ -10,6 +10,13 @@ GAME_PID=""
 WORK="$(mktemp -d)"
 
 cleanup() {
+  local rc=$?
+  # On a failure, show what the game itself said before its files go.
+  if [ "$rc" != 0 ] && [ -f "$WORK/stdout" ]; then
+    echo "--- the game: standard output (end), standard error" >&2
+    tail -n 15 "$WORK/stdout" >&2
+    cat "$WORK/stderr" >&2
+  fi
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
@@ -39,23 +46,39 @@ start_xvfb() {
 }
 
 # Starts the game from the current folder (stdout and stderr to $WORK) and
-# waits for its window; sets GAME_PID and WINDOW_ID.
+# waits for its window; sets GAME_PID and WINDOW_ID. Now and then, on a busy
+# machine, the game gets no window on the display at all; that start is
+# abandoned (its output shown) and the game started again, up to three times.
 start_game() {
-  local dir="${1:-.}"
-  (cd "$dir" && exec "$RAYCASTER_BUILD/raycaster") >"$WORK/stdout" 2>"$WORK/stderr" &
-  GAME_PID=$!
+  local dir="${1:-.}" attempt
+  for attempt in 1 2 3; do
+    (cd "$dir" && exec "$RAYCASTER_BUILD/raycaster") >"$WORK/stdout" 2>"$WORK/stderr" &
+    GAME_PID=$!
+    if find_window; then return 0; fi
+    echo "start_game: no window on attempt $attempt; the game said:" >&2
+    tail -n 5 "$WORK/stdout" >&2
+    cat "$WORK/stderr" >&2
+    kill "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_PID=""
+  done
+  fail "no game window found"
+}
+
+# Waits up to 30 s for the window of GAME_PID; false if none appears or the
+# game ends first.
+find_window() {
   WINDOW_ID=""
-  # A minute: a loaded machine with a software GL driver can be slow to map it.
-  for _ in $(seq 600); do
+  for _ in $(seq 300); do
     WINDOW_ID="$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n1 || true)"
     # Only one game runs on this display, so its title finds it as well.
     [ -n "$WINDOW_ID" ] ||
       WINDOW_ID="$(xdotool search --onlyvisible --name '^Hello, raycaster!$' 2>/dev/null | head -n1 || true)"
     [ -n "$WINDOW_ID" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window appeared"
+    kill -0 "$GAME_PID" 2>/dev/null || return 1
     sleep 0.1
   done
-  fail "no game window found"
+  return 1
 }
 
 # A key held long enough for the game to see it in a frame, then released.

@@ -5,10 +5,6 @@
 # status 1, exactly one line on standard error (the same line the replay
 # gives), and none of the game's own lines.
 source "$(dirname "$0")/lib.sh"
-# On a failure, show what the game itself said before the helpers clean up.
-trap 'rc=$?; if [ "$rc" != 0 ] && [ -f "$WORK/stdout" ]; then
-        echo "--- the game: standard output (end), standard error" >&2
-        tail -n 15 "$WORK/stdout" >&2; cat "$WORK/stderr" >&2; fi; cleanup' EXIT
 bad="$RAYCASTER_BUILD/robust-bad-png"
 check="$RAYCASTER_BUILD/window-check"
 start_xvfb

@@ -4,10 +4,6 @@
 # error, and write only its own lines, the shutdown line last.
 # The key sequence comes from a seed (printed); RAYCASTER_ROBUST_SEED=N repeats it.
 source "$(dirname "$0")/lib.sh"
-# On a failure, show what the game itself said before the helpers clean up.
-trap 'rc=$?; if [ "$rc" != 0 ] && [ -f "$WORK/stdout" ]; then
-        echo "--- the game: standard output (end), standard error" >&2
-        tail -n 15 "$WORK/stdout" >&2; cat "$WORK/stderr" >&2; fi; cleanup' EXIT
 seed="${RAYCASTER_ROBUST_SEED:-$(date +%s)}"
 seconds="${RAYCASTER_SOAK_SECONDS:-60}"
 echo "soak: seed $seed, $seconds s"

@@ -1,0 +1,31 @@
+#include "view.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "floors.hpp"
+#include "sprites.hpp"
+#include "walls.hpp"
+
+namespace rc {
+
+// One row, then whole-row copies: a per-pixel loop over four-byte colours
+// does not vectorise and would cost a third of a frame.
+void fill_frame(Colour* pixels, Colour colour) {
+    std::fill(pixels, pixels + SCREEN_WIDTH, colour);
+    for (int y = 1; y < SCREEN_HEIGHT; ++y)
+        std::memcpy(pixels + static_cast<size_t>(y) * SCREEN_WIDTH, pixels,
+                    SCREEN_WIDTH * sizeof(Colour));
+}
+
+void render_view(const Player& player, const MapCell* map, SpriteList& sprites, const Assets& assets,
+                 bool floor_and_ceiling, Colour* pixels, double* z_buffer) {
+    fill_frame(pixels, BACKGROUND);
+    if (floor_and_ceiling) raycast_floors(player, assets, pixels);
+    std::fill(z_buffer, z_buffer + SCREEN_WIDTH, std::numeric_limits<double>::max());
+    raycast_walls(player, map, assets, pixels, z_buffer);
+    render_sprites(player, sprites, assets, pixels, z_buffer);
+}
+
+}  // namespace rc
