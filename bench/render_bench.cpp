@@ -16,17 +16,16 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "headless/headless.hpp"
-#include "main/controls.hpp"
-#include "main/level.hpp"
-#include "main/simulation/collision.hpp"
-#include "main/simulation/entities.hpp"
-#include "main/simulation/occupancy.hpp"
-#include "main/world.hpp"
-#include "rendering/view.hpp"
-#include "rendering/cpu.hpp"
+#include "main/game.hpp"
+#include "main/model/state.hpp"
 #include "rendering/floors.hpp"
+#include "rendering/kernels.hpp"
 #include "rendering/sprites.hpp"
+#include "rendering/view.hpp"
 #include "rendering/walls.hpp"
 
 // Counts every allocation, so that the render benchmarks can show that a
@@ -75,64 +74,65 @@ const Pose POSES[] = {
     {"far_corner", {28.0, 29.5}, -2.799999952316284f, {-0.22109221637248994, 0.6218667161464692}},
 };
 
-// The game's long-lived objects, as run_game holds them.
-struct Frame {
-    World world{};
-    Assets assets{};
-    Player player{};
-    EntityList entities;
-    SpriteList sprites;
-    std::vector<Colour> pixels = std::vector<Colour>(SCREEN_PIXELS);
-    std::vector<double> z_buffer = std::vector<double>(SCREEN_WIDTH);
+// A run of the game without a window, started as the game starts; the
+// benchmarks call the game's own frame functions on it.
+struct Run {
+    std::unique_ptr<Game> game;
 
-    Frame() {
-        Image img = LoadImage(RAYCASTER_SOURCE_DIR "/assets/missing.png");
-        if (!img.data || img.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
-            std::fprintf(stderr, "cannot read %s/assets/missing.png as RGBA\n", RAYCASTER_SOURCE_DIR);
-            std::exit(1);
-        }
-        assets.missing = img;
-        assets.world_textures = assets.sprite_textures = assets.weapon_textures = nullptr;
-        build_level(world, player, entities, sprites);
-        sprites.reserve(16);
+    explicit Run(bool avx2) {
+        quietly([&] { game = start_game(StartOptions{false, avx2}); });
+        if (!game) std::exit(1);
+    }
+    ~Run() {
+        quietly([&] { stop_game(*game); });
+    }
+
+    // The game's start-up and shutdown lines are its own; the benchmark's
+    // standard output is the table.
+    template <typename Fn>
+    static void quietly(Fn fn) {
+        std::fflush(stdout);
+        const int saved = dup(1);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved >= 0 && null >= 0) dup2(null, 1);
+        fn();
+        std::fflush(stdout);
+        if (saved >= 0 && null >= 0) dup2(saved, 1);
+        if (null >= 0) close(null);
+        if (saved >= 0) close(saved);
     }
 
     void set_pose(const Pose& p) {
-        player.pos = p.pos;
-        player.dir = p.dir;
-        player.camera_plane = p.plane;
+        game->player.pos = p.pos;
+        game->player.dir = p.dir;
+        game->player.camera_plane = p.plane;
     }
 
-    void rebuild_sprite_list() { rc::rebuild_sprite_list(entities, sprites); }
-
-    void fill() { fill_frame(pixels.data(), BACKGROUND); }
-    void floors() { raycast_floors(player, assets, pixels.data()); }
-    void reset_depth() { std::fill(z_buffer.begin(), z_buffer.end(), std::numeric_limits<double>::max()); }
-    void walls() { raycast_walls(player, world.map.data(), assets, pixels.data(), z_buffer.data()); }
-    void draw_sprites() { render_sprites(player, sprites, assets, pixels.data(), z_buffer.data()); }
-
-    // Frame steps 4 to 8.
+    Colour* pixels() { return game->pixels.data(); }
+    void fill() { fill_frame(pixels(), BACKGROUND); }
+    void floors() { raycast_floors(*game->renderer, game->player, pixels()); }
+    void reset_depth() { std::fill(game->z_buffer.begin(), game->z_buffer.end(), std::numeric_limits<double>::max()); }
+    void walls() { raycast_walls(*game->renderer, game->player, game->world.map.data(), pixels(), game->z_buffer.data()); }
+    void draw_sprites() {
+        render_sprites(*game->renderer, game->player, game->sprites_to_render, pixels(), game->z_buffer.data());
+    }
+    // The 3D view of render_frame.
     void render() {
-        render_view(player, world.map.data(), sprites, assets, draw_floor_and_ceiling, pixels.data(),
-                    z_buffer.data());
+        render_view(*game->renderer, game->player, game->world.map.data(), game->sprites_to_render,
+                    draw_floor_and_ceiling, pixels(), game->z_buffer.data());
     }
 };
-
-Frame& frame() {
-    static Frame f;
-    return f;
-}
 
 constexpr double MIN_TIME = 0.05;
 
 // The fill measured right next to a benchmark, so that the multiple is taken
 // under the same conditions even when the machine's speed drifts during a run.
-double fill_ns(Frame& f) {
+double fill_ns(Run& r) {
     double t[21];
     for (double& v : t) {
         const auto t0 = std::chrono::steady_clock::now();
-        f.fill();
-        benchmark::DoNotOptimize(f.pixels.data());
+        r.fill();
+        benchmark::DoNotOptimize(r.pixels());
         benchmark::ClobberMemory();
         v = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     }
@@ -140,80 +140,82 @@ double fill_ns(Frame& f) {
     return t[10];
 }
 
-// Runs body for every iteration and reports its cost as a multiple of the fill.
+// Runs body for every iteration and reports its cost as a multiple of the
+// fill, and the allocations it made per iteration.
 template <typename Body>
-void timed_loop(benchmark::State& state, Frame& f, Body body) {
-    const double fill = fill_ns(f);
+void timed_loop(benchmark::State& state, Run& r, uint64_t allocations_before, Body body) {
+    const double fill = fill_ns(r);
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         body();
-        benchmark::DoNotOptimize(f.pixels.data());
+        benchmark::DoNotOptimize(r.pixels());
         benchmark::ClobberMemory();
     }
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    const double fill_after = fill_ns(f);
+    const uint64_t made = allocations.load() - allocations_before;
+    const double fill_after = fill_ns(r);
     state.counters["x_fill"] = ns / double(state.iterations()) / (0.5 * (fill + fill_after));
+    state.counters["allocs/frame"] = benchmark::Counter(double(made) / double(state.iterations()));
 }
 
 void BM_Fill(benchmark::State& state) {
-    Frame& f = frame();
-    timed_loop(state, f, [&] { f.fill(); });
+    Run r(true);
+    timed_loop(state, r, allocations.load(), [&] { r.fill(); });
 }
 
 enum class Step { RENDER, FLOORS, WALLS, SPRITES };
 
+// Counts allocations from the moment start-up ends: the frames before the
+// timed ones (the first sprite list, the depth buffer the sprites test
+// against) are in the count.
 void BM_Step(benchmark::State& state, const Pose& pose, Step step, bool avx2, bool textured) {
-    Frame& f = frame();
-    const Map saved = f.world.map;
-    if (textured)
-        for (MapCell& c : f.world.map)
-            if (c > 0) c = 1;
-    set_avx2_enabled(avx2);
-    f.set_pose(pose);
-    f.rebuild_sprite_list();
-    f.render();  // the depth buffer the sprites test against; warms the texture cache
-
+    Run r(avx2);
     const uint64_t before = allocations.load();
-    timed_loop(state, f, [&] {
+    if (textured)
+        for (MapCell& c : r.game->world.map)
+            if (c > 0) c = 1;
+    r.set_pose(pose);
+    rebuild_sprite_list(r.game->entities, r.game->sprites_to_render);
+    r.render();  // the depth buffer the sprites test against
+    timed_loop(state, r, before, [&] {
         switch (step) {
-            case Step::RENDER: f.render(); break;
-            case Step::FLOORS: f.floors(); break;
-            case Step::WALLS: f.walls(); break;
-            case Step::SPRITES: f.draw_sprites(); break;
+            case Step::RENDER: r.render(); break;
+            case Step::FLOORS: r.floors(); break;
+            case Step::WALLS: r.walls(); break;
+            case Step::SPRITES: r.draw_sprites(); break;
         }
     });
-    state.counters["allocs/frame"] =
-        benchmark::Counter(double(allocations.load() - before) / double(state.iterations()));
-    f.world.map = saved;
-    set_avx2_enabled(true);
 }
 
-// Frame steps 1 and 2 and 13 to 16, with W held at 60 frames per second; the
+// The simulation half of the frame with W held at 60 frames per second; the
 // player and the entities start from the same state every iteration.
 void BM_Simulation(benchmark::State& state) {
-    Frame& f = frame();
-    f.set_pose(POSES[0]);
-    const Player player = f.player;
-    const EntityList entities = f.entities;
+    Run r(true);
+    Game& g = *r.game;
+    r.set_pose(POSES[0]);
+    const Player player = g.player;
+    const EntityList entities = g.entities;
     headless::set_input(headless::FrameInput{1.0f / 60.0f, {KEY_W}}, headless::FrameInput{1.0f / 60.0f, {KEY_W}});
-    timed_loop(state, f, [&] {
-        f.player = player;
-        std::copy(entities.begin(), entities.end(), f.entities.begin());
-        rc::time += 1;
-        f.rebuild_sprite_list();
-        update_player(f.world, f.entities, f.player);
-        update_entities(f.entities, f.player);
-        for (Entity& e : f.entities) {
-            if (e.type != EntityType::FOLLOWER) continue;
-            e.pos = process_body_collisions(f.world.map.data(), f.entities, e.pos, e.body, &e);
-            e.body.vel = e.body.vel * static_cast<double>(0.9f);
-        }
-        update_world_occupied_cells(f.world, f.entities, f.player);
+    const uint64_t before = allocations.load();
+    timed_loop(state, r, before, [&] {
+        g.player = player;
+        std::copy(entities.begin(), entities.end(), g.entities.begin());
+        simulate_frame(g);
         headless::clear_draws();  // the collision step's red boxes
-        benchmark::DoNotOptimize(f.player);
+        benchmark::DoNotOptimize(g.player);
     });
-    f.entities = entities;
-    f.player = player;
+}
+
+// Whole frames as the game runs them, from the first after start-up on.
+void BM_Frame(benchmark::State& state) {
+    Run r(true);
+    Game& g = *r.game;
+    headless::set_input(headless::FrameInput{1.0f / 60.0f, {}}, headless::FrameInput{1.0f / 60.0f, {}});
+    const uint64_t before = allocations.load();
+    timed_loop(state, r, before, [&] {
+        run_frame(g);
+        headless::clear_draws();
+    });
 }
 
 // Prints what the console reporter prints, and keeps the medians for the
@@ -286,6 +288,7 @@ void register_all() {
     add("render_portable/start", [](benchmark::State& s) { BM_Step(s, POSES[0], Step::RENDER, false, false); });
     add("floors_portable/start", [](benchmark::State& s) { BM_Step(s, POSES[0], Step::FLOORS, false, false); });
     add("simulation/start_walking", BM_Simulation);
+    add("frame/start_idle", BM_Frame);
 }
 
 }  // namespace
@@ -307,7 +310,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
 
-    if (!avx2_available()) std::printf("This processor has no AVX2: the portable kernels run.\n");
+    if (!rc::avx2_available()) std::printf("This processor has no AVX2: the portable kernels run.\n");
     register_all();
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

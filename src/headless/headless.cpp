@@ -1,6 +1,6 @@
 // Our own implementation of the graphics library functions the game calls,
 // with no window: see headless.hpp for how it is driven.
-#include "headless.hpp"
+#include "headless/headless.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,7 +12,13 @@ namespace headless {
 
 namespace {
 
+// Room for the draws of a busy frame, so that recording them allocates only
+// in frames with more, as a real driver's command buffer would.
+constexpr size_t DRAWS_RESERVED = 2048;
+
 struct State {
+    State() { draws.reserve(DRAWS_RESERVED); }
+
     bool window_open = false;
     std::string title;
     int target_fps = 0;
@@ -171,6 +177,7 @@ Texture2D LoadTextureFromImage(Image image) {
     size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     const Color* px = static_cast<const Color*>(image.data);
     store.assign(px, px + n);
+    s.last_upload.reserve(n);
     return tex;
 }
 

@@ -10,7 +10,7 @@
 #define STBI_NO_STDIO_WRITE
 #include <stb/stb_image.h>
 
-#include "headless.hpp"
+#include "headless/headless.hpp"
 
 namespace {
 

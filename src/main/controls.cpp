@@ -1,11 +1,12 @@
-#include "controls.hpp"
+#include "main/controls.hpp"
 
 #include <numbers>
 
 #include <raylib.h>
 
-#include "simulation/collision.hpp"
-#include "simulation/hitscan.hpp"
+#include "main/model/state.hpp"
+#include "main/simulation/collision.hpp"
+#include "main/simulation/hitscan.hpp"
 
 namespace rc {
 

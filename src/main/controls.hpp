@@ -1,6 +1,8 @@
+// The keyboard's hold on the player.
 #pragma once
 
-#include "world.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
 
 namespace rc {
 

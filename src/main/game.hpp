@@ -1,13 +1,21 @@
-// The game's run function: start-up, the frame loop, shutdown.
+// The game's run: start-up, the frame (its render half and its simulation
+// half), shutdown, and the loop that strings them together.
 #pragma once
 
+#include <memory>
 #include <vector>
 
-#include "world.hpp"
+#include <raylib.h>
+
+#include "main/model/assets.hpp"
+#include "main/model/frame.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
+#include "rendering/renderer.hpp"
 
 namespace rc {
 
-// Every long-lived object of a run; run_game owns the only one.
+// Every long-lived object of a run, owned by whoever started it.
 struct Game {
     World world;
     Assets assets;
@@ -18,7 +26,33 @@ struct Game {
     Player player;
     EntityList entities;
     SpriteList sprites_to_render;
+    std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
+    bool window;                         // whether this run opened the window
 };
+
+struct StartOptions {
+    // Without a window nothing opens or closes one: for the benchmark and the
+    // tests, which drive the frames themselves.
+    bool window = true;
+    // The AVX2 kernels where the processor has them; false runs the portable ones.
+    bool avx2 = true;
+};
+
+// Start-up: the window, the map, the fallback image, the image tables, the
+// presentation image and texture, the buffers, the renderer and the level.
+// Null when the fallback image cannot be used (its line is on standard error
+// and the window is closed again).
+std::unique_ptr<Game> start_game(const StartOptions& options = {});
+
+// The frame counter, the sprite list, the 3D view or the minimap, presented.
+void render_frame(Game& game);
+// Keyboard and player, entities, followers, the occupancy.
+void simulate_frame(Game& game);
+// One iteration of the frame loop: render_frame, then simulate_frame.
+void run_frame(Game& game);
+
+// Shutdown: releases what start_game acquired, in order.
+void stop_game(Game& game);
 
 // Lets the replay tool and the tests step in between frames. Both are called
 // only for frames that run: before_frame before the first step of a frame,
@@ -31,9 +65,6 @@ struct GameHooks {
 
 // Runs the game until the window asks to close. Returns 0, or 1 when the
 // fallback image cannot be used (the reason goes to standard error).
-int run_game(GameHooks* hooks = nullptr);
-
-// One iteration of the frame loop (all sixteen steps).
-void run_frame(Game& game);
+int run_game(GameHooks* hooks = nullptr, const StartOptions& options = {});
 
 }  // namespace rc

@@ -1,4 +1,4 @@
-#include "level.hpp"
+#include "main/level.hpp"
 
 namespace rc {
 
@@ -19,7 +19,7 @@ void build_level(World& world, Player& player, EntityList& entities, SpriteList&
 
     player = Player{};
     player.pos = {3.0, 6.0};
-    player.body = new_body(0.2, 0.2);
+    player.body = new_body(HITBOX_SIZE, HITBOX_SIZE);
     player.camera_plane = {0.0, 0.66};
     player.dir = 3.14159265358979323846f;
     player.dir_vel = 0.0f;

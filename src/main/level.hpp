@@ -1,6 +1,8 @@
+// The level, built in code.
 #pragma once
 
-#include "world.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
 
 namespace rc {
 

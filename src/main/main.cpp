@@ -1,3 +1,3 @@
-#include "game.hpp"
+#include "main/game.hpp"
 
 int main() { return rc::run_game(); }

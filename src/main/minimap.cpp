@@ -1,12 +1,14 @@
-#include "minimap.hpp"
+#include "main/minimap.hpp"
 
-#include "../math/convert.hpp"
+#include <raylib.h>
+
+#include "main/model/frame.hpp"
+#include "math/convert.hpp"
 
 namespace rc {
 
 namespace {
 
-constexpr int CELL_PIXELS = 50;
 constexpr Color SOLID_CELL{200, 200, 200, 100};
 constexpr Color MARKER{255, 255, 0, 255};
 constexpr Color FACING_LINE{0, 255, 0, 255};
@@ -24,9 +26,9 @@ void draw_minimap_view(const World& world, const Player& player) {
     for (int y = 0; y < MAP_SIZE; ++y)
         for (int x = 0; x < MAP_SIZE; ++x)
             if (world.map[cell_index(x, y)] > 0)
-                DrawRectangle(x * CELL_PIXELS, y * CELL_PIXELS, CELL_PIXELS, CELL_PIXELS, SOLID_CELL);
+                DrawRectangle(x * PIXELS_PER_CELL, y * PIXELS_PER_CELL, PIXELS_PER_CELL, PIXELS_PER_CELL, SOLID_CELL);
 
-    const Vec2 pos = player.pos * static_cast<double>(CELL_PIXELS);
+    const Vec2 pos = player.pos * static_cast<double>(PIXELS_PER_CELL);
     const Vec2 f = angle_to_cart(player.dir);
 
     // The marker's corner, not its centre, sits on the player.

@@ -1,6 +1,8 @@
+// The top-down view.
 #pragma once
 
-#include "world.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
 
 namespace rc {
 

@@ -1,12 +1,12 @@
-#include "missing_image.hpp"
+#include "main/missing_image.hpp"
 
 #include <cstdio>
+
+#include "math/pow2.hpp"
 
 namespace rc {
 
 namespace {
-
-bool is_power_of_two(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 bool fail(const char* fault) {
     std::fprintf(stderr, "%s: %s\n", MISSING_IMAGE_PATH, fault);

@@ -1,6 +1,7 @@
+// The fallback image, read once at start-up.
 #pragma once
 
-#include "world.hpp"
+#include <raylib.h>
 
 namespace rc {
 

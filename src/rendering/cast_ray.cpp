@@ -1,10 +1,10 @@
-#include "cast_ray.hpp"
+#include "rendering/cast_ray.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "../math/convert.hpp"
+#include "math/convert.hpp"
 
 namespace rc {
 
@@ -63,7 +63,7 @@ RaycastHit cast_ray(const MapCell* map, Vec2 og, Vec2 dir) {
             (map_y < 0 && step_y < 0) || (map_y >= MAP_SIZE && step_y > 0))
             return RaycastHit{0.0, 0, {0, 0}, false};
         hit = map_x >= 0 && map_x < MAP_SIZE && map_y >= 0 && map_y < MAP_SIZE &&
-              map[map_y * MAP_SIZE + map_x] > 0;
+              map[cell_index(map_x, map_y)] > 0;
         if (depth > DEPTH_LIMIT || dist > DIST_LIMIT) break;
         ++depth;
         if (hit) break;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "../main/world.hpp"
+#include "main/model/grid.hpp"
 
 namespace rc {
 

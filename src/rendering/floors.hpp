@@ -1,10 +1,14 @@
+// The floor pass: the textured floor and its mirror, the ceiling.
 #pragma once
 
-#include "../main/world.hpp"
+#include "main/model/frame.hpp"
+#include "main/model/records.hpp"
+#include "rendering/renderer.hpp"
 
 namespace rc {
 
-// Textured floor below the horizon and its mirror image above; writes every pixel.
-void raycast_floors(const Player& player, const Assets& assets, Colour* pixels);
+// Textured floor below the horizon and its mirror image above; writes every
+// pixel when the fallback image has texels to fetch.
+void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixels);
 
 }  // namespace rc

@@ -1,4 +1,4 @@
-#include "fog.hpp"
+#include "rendering/fog.hpp"
 
 namespace rc {
 

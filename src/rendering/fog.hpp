@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "../main/world.hpp"
+#include "main/model/frame.hpp"
 
 namespace rc {
 

@@ -1,19 +1,17 @@
-#include "sprites.hpp"
+#include "rendering/sprites.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "../math/convert.hpp"
-#include "fog.hpp"
-#include "texture_cache.hpp"
+#include "math/convert.hpp"
+#include "rendering/fog.hpp"
 
 namespace rc {
 
 namespace {
 
-constexpr int HORIZON = SCREEN_HEIGHT / 2;  // 225
 constexpr int64_t LAST_ROW = SCREEN_HEIGHT - 1;
 constexpr int64_t LAST_COLUMN = SCREEN_WIDTH - 1;
 
@@ -41,7 +39,7 @@ void texel_coordinates(const SpriteScreen& s, int32_t tex_w, int32_t tex_h, cons
         tex_x[k] = static_cast<int64_t>(num / s.width / 256);
     }
     for (int64_t y = s.draw_start_y; y < s.draw_end_y; ++y) {
-        Int d = static_cast<Int>(y - s.z_move) * 256 - 57600 + static_cast<Int>(s.height) * 128;
+        Int d = static_cast<Int>(y - s.z_move) * 256 - SCREEN_HEIGHT * 128 + static_cast<Int>(s.height) * 128;
         Int tex_y = d * tex_h / s.height / 256;
         row_base[y - s.draw_start_y] = static_cast<int64_t>(tex_y) * tex_w;
     }
@@ -194,8 +192,8 @@ SpriteScreen sprite_screen(const Player& player, const Sprite& sprite) {
     if (!s.visible) return s;
 
     s.z_move = to_i32(sprite.z / s.transform.y);
-    s.screen_x = to_i32((s.transform.x / s.transform.y + 1.0) * 400.0);
-    const int64_t base = saturated_abs(to_i32(450.0 / s.transform.y));
+    s.screen_x = to_i32((s.transform.x / s.transform.y + 1.0) * (SCREEN_WIDTH / 2.0));
+    const int64_t base = saturated_abs(to_i32(SCREEN_HEIGHT / s.transform.y));
 
     s.height = divided_size(base, sprite.uv_scale_division.y);
     s.draw_start_y = s.z_move + (-s.height) / 2 + HORIZON;
@@ -211,15 +209,11 @@ SpriteScreen sprite_screen(const Player& player, const Sprite& sprite) {
     return s;
 }
 
-void render_sprites(const Player& player, SpriteList& sprites, const Assets& assets,
-                    Colour* pixels, const double* z_buffer) {
+void render_sprites(const Renderer& renderer, const Player& player, SpriteList& sprites, Colour* pixels,
+                    const double* z_buffer) {
     if (sprites.empty()) return;
     for (Sprite* s : sprites) s->player_dist = distance(player.pos, s->pos);
     if (sprites.size() >= 2) sort_sprites_far_to_near(sprites);
-
-    // Every texture index leads to one of these two images.
-    const PreparedTexture* first_texture = nullptr;
-    const PreparedTexture* missing = nullptr;
 
     for (const Sprite* sprite : sprites) {
         const SpriteScreen s = sprite_screen(player, *sprite);
@@ -227,11 +221,9 @@ void render_sprites(const Player& player, SpriteList& sprites, const Assets& ass
         if (!s.visible || !(s.transform.y > 0.0)) continue;
         if (s.draw_start_x >= s.draw_end_x || s.draw_start_y >= s.draw_end_y) continue;
 
-        const Image* img = assets.get(assets.sprite_textures, static_cast<int64_t>(sprite->texture_index));
-        const PreparedTexture*& slot = img == &assets.missing ? missing : first_texture;
-        if (!slot) slot = &prepare_texture(*img);
-        if (!slot->usable) continue;
-        draw_sprite(s, *sprite, *slot, pixels, z_buffer);
+        const PreparedTexture& tex = renderer.sprite_texture(static_cast<int64_t>(sprite->texture_index));
+        if (!tex.usable) continue;
+        draw_sprite(s, *sprite, tex, pixels, z_buffer);
     }
 }
 

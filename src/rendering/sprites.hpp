@@ -1,14 +1,17 @@
+// The sprite pass: billboards far to near behind the depth buffer.
 #pragma once
 
 #include <cstdint>
 
-#include "../main/world.hpp"
+#include "main/model/frame.hpp"
+#include "main/model/records.hpp"
+#include "rendering/renderer.hpp"
 
 namespace rc {
 
 // Billboards far to near, hidden behind nearer walls; sorts the list in place.
-void render_sprites(const Player& player, SpriteList& sprites, const Assets& assets,
-                    Colour* pixels, const double* z_buffer);
+void render_sprites(const Renderer& renderer, const Player& player, SpriteList& sprites, Colour* pixels,
+                    const double* z_buffer);
 
 // Farthest first by exact player_dist, a NaN distance counting as infinitely
 // far; sprites at equal distances keep their list order. Allocates nothing.

@@ -1,12 +1,12 @@
-#include "view.hpp"
+#include "rendering/view.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "floors.hpp"
-#include "sprites.hpp"
-#include "walls.hpp"
+#include "rendering/floors.hpp"
+#include "rendering/sprites.hpp"
+#include "rendering/walls.hpp"
 
 namespace rc {
 
@@ -19,13 +19,13 @@ void fill_frame(Colour* pixels, Colour colour) {
                     SCREEN_WIDTH * sizeof(Colour));
 }
 
-void render_view(const Player& player, const MapCell* map, SpriteList& sprites, const Assets& assets,
+void render_view(Renderer& renderer, const Player& player, const MapCell* map, SpriteList& sprites,
                  bool floor_and_ceiling, Colour* pixels, double* z_buffer) {
     fill_frame(pixels, BACKGROUND);
-    if (floor_and_ceiling) raycast_floors(player, assets, pixels);
+    if (floor_and_ceiling) raycast_floors(renderer, player, pixels);
     std::fill(z_buffer, z_buffer + SCREEN_WIDTH, std::numeric_limits<double>::max());
-    raycast_walls(player, map, assets, pixels, z_buffer);
-    render_sprites(player, sprites, assets, pixels, z_buffer);
+    raycast_walls(renderer, player, map, pixels, z_buffer);
+    render_sprites(renderer, player, sprites, pixels, z_buffer);
 }
 
 }  // namespace rc

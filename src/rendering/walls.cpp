@@ -1,108 +1,23 @@
-#include "walls.hpp"
+#include "rendering/walls.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
-#include "../math/convert.hpp"
-#include "cast_ray.hpp"
-#include "cpu.hpp"
-#include "fog.hpp"
-#include "texture_cache.hpp"
+#include "math/convert.hpp"
+#include "rendering/cast_ray.hpp"
+#include "rendering/fog.hpp"
+#include "rendering/pixels.hpp"
 
 namespace rc {
 
 namespace {
 
-constexpr int HORIZON = SCREEN_HEIGHT / 2;    // 225
-constexpr int LAST_ROW = SCREEN_HEIGHT - 1;   // never part of a wall
+constexpr int LAST_ROW = SCREEN_HEIGHT - 1;  // never part of a wall
 
-// The columns are cast first, then the walls are drawn row by row across the
-// whole frame: column by column every pixel would land on another cache line
-// and, every row or so, another page. Flat spans are handled in bands of 16
-// columns, a cache line of one row.
-constexpr int BAND = 16;
-constexpr int BANDS = SCREEN_WIDTH / BAND;
-static_assert(SCREEN_WIDTH % BAND == 0);
-
-// Textured columns are drawn in groups of this many screen columns, row by
-// row within a group: the group's fogged texture columns stay in the first
-// level cache, and each row of the group is four cache lines of the frame.
-constexpr int GROUP = 64;
-// Texels of those fogged texture columns per group; taller textures are
-// fogged pixel by pixel.
-constexpr int TABLE_TEXELS = 1 << 16;
-
-// What the column pass leaves for the drawing: flat spans as start, end and
-// colour per column (an empty span elsewhere), and textured columns in
-// column order.
-struct WallFrame {
-    alignas(32) int32_t flat_start[SCREEN_WIDTH];
-    alignas(32) int32_t flat_end[SCREEN_WIDTH];
-    alignas(32) uint32_t flat_colour[SCREEN_WIDTH];
-    // Rows of each band that any of its flat columns covers, and that all do.
-    int32_t band_first[BANDS], band_last[BANDS], band_inner_first[BANDS], band_inner_last[BANDS];
-
-    int n_textured;
-    int32_t tex_column[SCREEN_WIDTH];
-    int32_t tex_start[SCREEN_WIDTH];
-    int32_t tex_end[SCREEN_WIDTH];
-    int64_t tex_x[SCREEN_WIDTH];
-    double tex_pos[SCREEN_WIDTH];  // at the row being drawn
-    double tex_step[SCREEN_WIDTH];
-    float tex_t[SCREEN_WIDTH];
-    uint32_t table[TABLE_TEXELS];  // entry k of the group from k0: its fogged texels at (k - k0) * height
-};
-
-WallFrame& wall_frame() {
-    static WallFrame w;  // about 300 KB: kept off the stack
-    return w;
-}
-
-uint32_t bits(Colour c) {
-    uint32_t v;
-    std::memcpy(&v, &c, sizeof v);
-    return v;
-}
-
-uint32_t* row_of(Colour* pixels, int y) { return reinterpret_cast<uint32_t*>(pixels + y * SCREEN_WIDTH); }
-
-void flat_band_row_portable(const WallFrame& w, int b, int y, uint32_t* row) {
+void flat_band_row(const WallFrame& w, int b, int y, uint32_t* row) {
     for (int x = b * BAND; x < (b + 1) * BAND; ++x)
         if (w.flat_start[x] <= y && y < w.flat_end[x]) row[x] = w.flat_colour[x];
 }
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void flat_row_avx2(const WallFrame& w, int y, uint32_t* row) {
-    const __m256i yv = _mm256_set1_epi32(y);
-    const __m256i y_next = _mm256_set1_epi32(y + 1);
-    for (int b = 0; b < BANDS; ++b) {
-        if (y < w.band_first[b] || y >= w.band_last[b]) continue;
-        const int x0 = b * BAND;
-        __m256i* out = reinterpret_cast<__m256i*>(row + x0);
-        const __m256i c0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0));
-        const __m256i c1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0 + 8));
-        if (y >= w.band_inner_first[b] && y < w.band_inner_last[b]) {
-            _mm256_storeu_si256(out, c0);
-            _mm256_storeu_si256(out + 1, c1);
-            continue;
-        }
-        const __m256i s0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_start + x0));
-        const __m256i s1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_start + x0 + 8));
-        const __m256i e0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0));
-        const __m256i e1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0 + 8));
-        // start <= y < end
-        const __m256i m0 = _mm256_and_si256(_mm256_cmpgt_epi32(y_next, s0), _mm256_cmpgt_epi32(e0, yv));
-        const __m256i m1 = _mm256_and_si256(_mm256_cmpgt_epi32(y_next, s1), _mm256_cmpgt_epi32(e1, yv));
-        _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), c0, m0));
-        _mm256_storeu_si256(out + 1, _mm256_blendv_epi8(_mm256_loadu_si256(out + 1), c1, m1));
-    }
-}
-#endif
 
 // The fogged texels of the texture columns of textured entries k0 to k1.
 bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1) {
@@ -149,44 +64,9 @@ void textured_row(WallFrame& w, const PreparedTexture& tex, bool tables, int k0,
     }
 }
 
-// A row inside the span of every one of the entries, with tables.
-void textured_full_row_portable(WallFrame& w, const PreparedTexture& tex, int k0, int k1, uint32_t* row) {
-    const int32_t hm = tex.height - 1;
-    const uint32_t* table = w.table;
-    for (int k = k0; k < k1; ++k, table += tex.height) {
-        row[w.tex_column[k]] = table[static_cast<int32_t>(w.tex_pos[k]) & hm];
-        w.tex_pos[k] += w.tex_step[k];
-    }
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void textured_full_row_avx2(WallFrame& w, const PreparedTexture& tex, int k0,
-                                                             int k1, uint32_t* row) {
-    const __m128i hm = _mm_set1_epi32(tex.height - 1);
-    const __m128i lane_table = _mm_setr_epi32(0, tex.height, 2 * tex.height, 3 * tex.height);
-    int k = k0;
-    for (; k + 4 <= k1; k += 4) {
-        const __m256d p = _mm256_loadu_pd(w.tex_pos + k);
-        _mm256_storeu_pd(w.tex_pos + k, _mm256_add_pd(p, _mm256_loadu_pd(w.tex_step + k)));
-        const __m128i ty = _mm_and_si128(_mm256_cvttpd_epi32(p), hm);
-        alignas(16) uint32_t at[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(ty, lane_table));
-        const uint32_t* table = w.table + (k - k0) * tex.height;
-        row[w.tex_column[k]] = table[at[0]];
-        row[w.tex_column[k + 1]] = table[at[1]];
-        row[w.tex_column[k + 2]] = table[at[2]];
-        row[w.tex_column[k + 3]] = table[at[3]];
-    }
-    const int32_t hmi = tex.height - 1;
-    for (; k < k1; ++k) {
-        row[w.tex_column[k]] = w.table[(k - k0) * tex.height + (static_cast<int32_t>(w.tex_pos[k]) & hmi)];
-        w.tex_pos[k] += w.tex_step[k];
-    }
-}
-#endif
-
 // Textured entries k0 to k1 (one group of screen columns), row by row.
-void draw_textured_group(WallFrame& w, const PreparedTexture& tex, int k0, int k1, bool avx2, Colour* pixels) {
+void draw_textured_group(WallFrame& w, const PreparedTexture& tex, int k0, int k1, const Kernels& kernels,
+                         Colour* pixels) {
     int y0 = SCREEN_HEIGHT, y1 = 0, inner0 = 0, inner1 = SCREEN_HEIGHT;
     for (int k = k0; k < k1; ++k) {
         y0 = std::min(y0, w.tex_start[k]);
@@ -201,23 +81,31 @@ void draw_textured_group(WallFrame& w, const PreparedTexture& tex, int k0, int k
             textured_row(w, tex, tables, k0, k1, y, row);
             continue;
         }
-#if defined(__x86_64__)
-        if (avx2) {
-            textured_full_row_avx2(w, tex, k0, k1, row);
-            continue;
-        }
-#endif
-        (void)avx2;
-        textured_full_row_portable(w, tex, k0, k1, row);
+        kernels.textured_full_row(w, tex, k0, k1, row);
     }
 }
 
 }  // namespace
 
+void flat_row_portable(const WallFrame& w, int y, uint32_t* row) {
+    for (int b = 0; b < BANDS; ++b)
+        if (y >= w.band_first[b] && y < w.band_last[b]) flat_band_row(w, b, y, row);
+}
+
+void textured_full_row_portable(WallFrame& w, const PreparedTexture& tex, int k0, int k1, uint32_t* row) {
+    const int32_t hm = tex.height - 1;
+    const uint32_t* table = w.table;
+    for (int k = k0; k < k1; ++k, table += tex.height) {
+        row[w.tex_column[k]] = table[static_cast<int32_t>(w.tex_pos[k]) & hm];
+        w.tex_pos[k] += w.tex_step[k];
+    }
+}
+
 WallSpan wall_span(double perp_wall_dist) {
     // Saturating: near distance 0 the height is the int32 maximum, and the
     // halvings below cannot overflow.
-    const int64_t line_height = perp_wall_dist == 0.0 ? 450 : to_i32(450.0 / perp_wall_dist);
+    const int64_t line_height = perp_wall_dist == 0.0 ? SCREEN_HEIGHT
+                                                     : to_i32(SCREEN_HEIGHT / perp_wall_dist);
     int64_t start = -line_height / 2 + HORIZON;
     int64_t end = line_height / 2 + HORIZON;
     if (start < 0) start = 0;
@@ -241,27 +129,27 @@ double wall_texture_start(const WallSpan& span, int32_t height) {
     return static_cast<double>(skipped) * wall_texture_step(span, height);
 }
 
-void raycast_walls(const Player& player, const MapCell* map, const Assets& assets,
-                   Colour* pixels, double* z_buffer) {
+void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map, Colour* pixels,
+                   double* z_buffer) {
     const Vec2 player_dir = angle_to_cart(player.dir);
     const Vec2 fov_left = player_dir - player.camera_plane;
     const Vec2 fov_right = player_dir + player.camera_plane;
     const Vec2 span = fov_right - fov_left;
-    const PreparedTexture* tex = nullptr;  // looked up at the first textured wall
+    const PreparedTexture* tex = nullptr;  // taken at the first textured wall
 
-    WallFrame& w = wall_frame();
+    WallFrame& w = renderer.walls;
     w.n_textured = 0;
     int first_row = SCREEN_HEIGHT, last_row = 0;
     for (int i = 0; i < SCREEN_WIDTH; ++i) {
         w.flat_start[i] = w.flat_end[i] = 0;
 
-        const Vec2 ray_dir = fov_left + span * (i / 800.0);
+        const Vec2 ray_dir = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
         const RaycastHit hit = cast_ray(map, player.pos, ray_dir);
         if (!hit.hit) continue;
 
         const double perp_wall_dist = hit.dist;
         const WallSpan s = wall_span(perp_wall_dist);
-        const MapCell v = map[hit.map_pos[1] * MAP_SIZE + hit.map_pos[0]];
+        const MapCell v = map[cell_index(hit.map_pos[0], hit.map_pos[1])];
         z_buffer[i] = perp_wall_dist;
         if (s.draw_start >= s.draw_end) continue;
 
@@ -273,7 +161,7 @@ void raycast_walls(const Player& player, const MapCell* map, const Assets& asset
             last_row = std::max(last_row, s.draw_end);
             continue;
         }
-        if (!tex) tex = &prepare_texture(*assets.get(assets.world_textures, v - 1));
+        if (!tex) tex = &renderer.world_texture(v - 1);
         if (!tex->usable) continue;  // no texel to draw: the column keeps its pixels
 
         double wall_x = hit.side == 0 ? player.pos.y + perp_wall_dist * ray_dir.y
@@ -310,27 +198,16 @@ void raycast_walls(const Player& player, const MapCell* map, const Assets& asset
         w.band_inner_first[b] = inner0;
         w.band_inner_last[b] = inner0 < inner1 ? inner1 : inner0;
     }
-#if defined(__x86_64__)
-    const bool avx2 = avx2_enabled();
-#else
-    const bool avx2 = false;
-#endif
+    const Kernels& kernels = renderer.kernels;
     for (int y = first_row; y < last_row; ++y) {
         uint32_t* row = row_of(pixels, y);
-#if defined(__x86_64__)
-        if (avx2) {
-            flat_row_avx2(w, y, row);
-            continue;
-        }
-#endif
-        for (int b = 0; b < BANDS; ++b)
-            if (y >= w.band_first[b] && y < w.band_last[b]) flat_band_row_portable(w, b, y, row);
+        kernels.flat_row(w, y, row);
     }
     for (int k0 = 0; k0 < w.n_textured;) {
         const int group = w.tex_column[k0] / GROUP;
         int k1 = k0 + 1;
         while (k1 < w.n_textured && w.tex_column[k1] / GROUP == group) ++k1;
-        draw_textured_group(w, *tex, k0, k1, avx2, pixels);
+        draw_textured_group(w, *tex, k0, k1, kernels, pixels);
         k0 = k1;
     }
 }

@@ -1,14 +1,16 @@
+// The wall pass: one ray per column, flat and textured wall spans.
 #pragma once
 
 #include <cstdint>
 
-#include "../main/world.hpp"
+#include "main/model/grid.hpp"
+#include "rendering/renderer.hpp"
 
 namespace rc {
 
 // One ray per column: wall spans into pixels, wall distances into z_buffer.
-void raycast_walls(const Player& player, const MapCell* map, const Assets& assets,
-                   Colour* pixels, double* z_buffer);
+void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map, Colour* pixels,
+                   double* z_buffer);
 
 // The rows a wall at this perpendicular distance covers: draw_start <= y < draw_end.
 struct WallSpan {

@@ -15,7 +15,7 @@
 #include <raylib.h>
 
 #include "replay/replay.hpp"
-#include "replay/script.hpp"
+#include "main/script.hpp"
 
 namespace {
 

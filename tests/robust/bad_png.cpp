@@ -1,4 +1,4 @@
-#include "bad_png.hpp"
+#include "robust/bad_png.hpp"
 
 #include <array>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "script_gen.hpp"
+#include "robust/script_gen.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bad_png.hpp"
+#include "robust/bad_png.hpp"
 
 namespace {
 

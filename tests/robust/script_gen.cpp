@@ -1,4 +1,4 @@
-#include "script_gen.hpp"
+#include "robust/script_gen.hpp"
 
 #include <cmath>
 #include <cstdio>

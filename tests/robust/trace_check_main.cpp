@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "trace_check.hpp"
+#include "robust/trace_check.hpp"
 
 namespace {
 

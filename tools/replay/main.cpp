@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "replay.hpp"
-#include "script.hpp"
+#include "main/script.hpp"
+#include "replay/replay.hpp"
 
 namespace {
 

@@ -1,41 +1,18 @@
-#include "replay.hpp"
+#include "replay/replay.hpp"
 
 #include <cstdio>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "../../src/headless/headless.hpp"
-#include "../../src/main/game.hpp"
-#include "trace.hpp"
+#include "headless/headless.hpp"
+#include "main/game.hpp"
+#include "main/playback.hpp"
+#include "replay/trace.hpp"
 
 namespace replay {
 
 namespace {
-
-void apply(const Command& c, rc::Game& g) {
-    switch (c.kind) {
-        case Command::Kind::POSE:
-            g.player.pos = {c.pose.x, c.pose.y};
-            g.player.dir = c.pose.dir;
-            g.player.camera_plane = {c.pose.plane_x, c.pose.plane_y};
-            g.player.body.vel = {0.0, 0.0};
-            g.player.dir_vel = 0.0f;
-            break;
-        case Command::Kind::SPAWN: {
-            const Spawn& s = c.spawn;
-            g.entities.push_back(rc::Entity{rc::new_sprite(s.texture, 0.0, {s.uv_x, s.uv_y}),
-                                            {s.x, s.y},
-                                            static_cast<rc::EntityType>(s.type),
-                                            rc::new_body(s.w, s.h),
-                                            false});
-            break;
-        }
-        case Command::Kind::GUN: g.player.gun = static_cast<rc::Weapon>(c.gun); break;
-        case Command::Kind::FLOORS: rc::draw_floor_and_ceiling = c.floors; break;
-        case Command::Kind::CELL: g.world.map[rc::cell_index(c.cell.x, c.cell.y)] = c.cell.value; break;
-    }
-}
 
 class ReplayHooks : public rc::GameHooks {
 public:
@@ -43,7 +20,7 @@ public:
 
     void before_frame(rc::Game& g) override {
         headless::clear_draws();
-        for (const Command& c : script_.frames[index_].before) apply(c, g);
+        for (const Command& c : script_.frames[index_].before) rc::apply_command(c, g);
     }
 
     void after_frame(rc::Game& g) override {
@@ -88,7 +65,7 @@ int run_replay(const Script& script, const Options& options) {
         return true;
     });
     ReplayHooks hooks(script, options);
-    int status = rc::run_game(&hooks);
+    int status = rc::run_game(&hooks, rc::StartOptions{true, options.avx2});
     if (options.trace) std::fflush(options.trace);
     headless::reset();
     return status;

@@ -1,4 +1,6 @@
-#include "trace.hpp"
+#include "replay/trace.hpp"
+
+#include "main/model/state.hpp"
 
 #include <cinttypes>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../../src/headless/headless.hpp"
-#include "../../src/main/game.hpp"
+#include "headless/headless.hpp"
+#include "main/game.hpp"
 
 namespace replay {
 

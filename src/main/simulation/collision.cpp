@@ -1,10 +1,11 @@
-#include "collision.hpp"
+#include "main/simulation/collision.hpp"
 
 #include <cstdint>
 
 #include <raylib.h>
 
-#include "../../math/convert.hpp"
+#include "main/model/frame.hpp"
+#include "math/convert.hpp"
 
 namespace rc {
 
@@ -13,9 +14,6 @@ namespace {
 constexpr int WALL_SLOTS = 9;
 constexpr int ENTITY_SLOTS = 10;
 constexpr int SLOTS = WALL_SLOTS + ENTITY_SLOTS;
-constexpr float PIXELS_PER_CELL = 50.0f;  // the minimap's scale
-constexpr double HALF_HITBOX = 0.1;
-constexpr float HITBOX_SIZE = 0.2f;
 constexpr Color OBSTACLE_RED{255, 0, 0, 255};
 
 // NaN compares false everywhere, so the test is written as "inside" and
@@ -25,13 +23,14 @@ bool inside_map_square(Vec2 p) {
 }
 
 void draw_obstacle(const Rect& r) {
-    DrawRectangle(to_i32(r.x * PIXELS_PER_CELL), to_i32(r.y * PIXELS_PER_CELL),
-                  to_i32(r.w * PIXELS_PER_CELL), to_i32(r.h * PIXELS_PER_CELL), OBSTACLE_RED);
+    constexpr float scale = PIXELS_PER_CELL;
+    DrawRectangle(to_i32(r.x * scale), to_i32(r.y * scale), to_i32(r.w * scale), to_i32(r.h * scale),
+                  OBSTACLE_RED);
 }
 
 Rect hitbox_at(double x, double y) {
-    return Rect{static_cast<float>(x - HALF_HITBOX), static_cast<float>(y - HALF_HITBOX),
-                HITBOX_SIZE, HITBOX_SIZE};
+    return Rect{static_cast<float>(x - HITBOX_HALF), static_cast<float>(y - HITBOX_HALF),
+                static_cast<float>(HITBOX_SIZE), static_cast<float>(HITBOX_SIZE)};
 }
 
 }  // namespace
@@ -58,7 +57,7 @@ Vec2 process_body_collisions(const MapCell* map, const EntityList& entities, Vec
             const int64_t x = map_x + dx;
             const int64_t y = map_y + dy;
             if (x < 0 || x >= MAP_SIZE || y < 0 || y >= MAP_SIZE) continue;
-            const float size = map[y * MAP_SIZE + x] > 0 ? 1.0f : 0.0f;
+            const float size = map[cell_index(static_cast<int>(x), static_cast<int>(y))] > 0 ? 1.0f : 0.0f;
             rects[(dy + 1) * 3 + (dx + 1)] =
                 Rect{static_cast<float>(x), static_cast<float>(y), size, size};
         }

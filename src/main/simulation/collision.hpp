@@ -1,6 +1,8 @@
+// The collision step: a body's move through one frame, axis by axis.
 #pragma once
 
-#include "../world.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
 
 namespace rc {
 

@@ -1,9 +1,13 @@
-#include "entities.hpp"
+#include "main/simulation/entities.hpp"
 
 #include <cmath>
 #include <cstdio>
 
 #include <raylib.h>
+
+#include "main/model/lines.hpp"
+#include "main/model/state.hpp"
+#include "main/simulation/collision.hpp"
 
 namespace rc {
 
@@ -12,6 +16,7 @@ namespace {
 constexpr double BOB_PERIOD_DIVISOR = 20.0;  // frames per radian of the bob
 constexpr double BOB_HEIGHT = 100.0;
 constexpr double FOLLOW_STRENGTH = 10.0;
+constexpr double FOLLOWER_DAMPING = static_cast<double>(0.9f);
 
 void update_pickup(Entity& e, Player& player) {
     // Once it can be collected it no longer blocks anyone.
@@ -24,7 +29,7 @@ void update_pickup(Entity& e, Player& player) {
     if (e.body.centred_box(e.pos).contains_rect(player.centred_hitbox())) {
         e.dead = true;
         player.gun = Weapon::PISTOL;
-        say("TODO: implement picking up items.");
+        say(LINE_PICKUP);
     }
 }
 
@@ -54,6 +59,14 @@ void update_entities(EntityList& entities, Player& player) {
                 break;
             }
         }
+    }
+}
+
+void move_followers(const World& world, EntityList& entities) {
+    for (Entity& e : entities) {
+        if (e.type != EntityType::FOLLOWER) continue;
+        e.pos = process_body_collisions(world.map.data(), entities, e.pos, e.body, &e);
+        e.body.vel = e.body.vel * FOLLOWER_DAMPING;
     }
 }
 

@@ -1,8 +1,9 @@
-#include "hitscan.hpp"
+#include "main/simulation/hitscan.hpp"
 
 #include <cstdio>
 
-#include "../../rendering/cast_ray.hpp"
+#include "main/model/lines.hpp"
+#include "rendering/cast_ray.hpp"
 
 namespace rc {
 
@@ -13,14 +14,14 @@ constexpr double SAMPLE_SPACING = 0.05;
 
 }  // namespace
 
-bool World::ray_hits(Vec2 og, Vec2 dir, const EntityList& ents) const {
+bool ray_hits(const World& world, Vec2 og, Vec2 dir, const EntityList& ents) {
     // A wall in the way settles it; entities in front of it are not looked at.
-    if (cast_ray(map.data(), og, dir).hit) return true;
+    if (cast_ray(world.map.data(), og, dir).hit) return true;
 
     // The occupied cells as walls of their own, to find where the shot first
     // meets any entity's cells.
     Map temp_map{};
-    for (uint64_t index : occupied_cells)
+    for (uint64_t index : world.occupied_cells)
         if (index < static_cast<uint64_t>(MAP_CELLS)) temp_map[index] = 1;
 
     const RaycastHit hit = cast_ray(temp_map.data(), og, dir);
@@ -44,8 +45,7 @@ void player_attack(World& world, EntityList& ents, Player& player, bool altfired
     switch (player.gun) {
         case Weapon::NONE: return;
         case Weapon::PISTOL:
-            say(world.ray_hits(player.pos, angle_to_cart(player.dir), ents) ? "Raycast hits"
-                                                                            : "Raycast MISSES");
+            say(ray_hits(world, player.pos, angle_to_cart(player.dir), ents) ? LINE_HITS : LINE_MISSES);
             return;
     }
     char line[160];

@@ -1,8 +1,14 @@
+// The shot: a ray from the player against walls and entities.
 #pragma once
 
-#include "../world.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
 
 namespace rc {
+
+// World.ray_hits: true when a ray from og along dir hits a wall or, failing
+// that, an entity at the first occupied cell along it.
+bool ray_hits(const World& world, Vec2 og, Vec2 dir, const EntityList& ents);
 
 // Fires the weapon in hand and reports the shot on standard output.
 void player_attack(World& world, EntityList& ents, Player& player, bool altfired);

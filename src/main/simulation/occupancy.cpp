@@ -1,8 +1,8 @@
-#include "occupancy.hpp"
+#include "main/simulation/occupancy.hpp"
 
 #include <algorithm>
 
-#include "../../math/convert.hpp"
+#include "math/convert.hpp"
 
 namespace rc {
 
@@ -41,7 +41,7 @@ void update_world_occupied_cells(World& world, const EntityList& entities, const
     if (rounded.x == MAP_SIZE || rounded.y == MAP_SIZE) return;
     const uint64_t px = to_u64(rounded.x);
     const uint64_t py = to_u64(rounded.y);
-    cells.push_back(py * MAP_SIZE + px);
+    cells.push_back(static_cast<uint64_t>(cell_index(static_cast<int>(px), static_cast<int>(py))));
 }
 
 }  // namespace rc

@@ -1,6 +1,8 @@
+// Which cells the entities and the player occupy, for the next frame's shot.
 #pragma once
 
-#include "../world.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
 
 namespace rc {
 

@@ -1,0 +1,85 @@
+# Fails the build when a source file includes something above its own layer,
+# includes with "../", or lets raylib's header into a layer that must not
+# see it. Run as: cmake -DSOURCE_DIR=... -P check_layers.cmake
+#
+# The layers, bottom up: math and the model, rendering, the simulation, the
+# shell. math's one arrow into the model is Vec2, which the rectangles use;
+# the model's Rect-valued hitboxes point back down into math.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_math "math/" "main/model/vec2.hpp")
+set(allowed_model "main/model/" "math/")
+set(allowed_rendering "rendering/" "main/model/" "math/")
+set(allowed_simulation "main/simulation/" "rendering/" "main/model/" "math/")
+set(allowed_shell "main/" "rendering/" "math/")
+set(allowed_headless "headless/")
+
+# Which files may include <raylib.h> in each layer ("" for none, "*" for all).
+set(raylib_math "")
+set(raylib_model "src/main/model/assets.hpp")
+set(raylib_rendering "")
+set(raylib_simulation "*")
+set(raylib_shell "*")
+set(raylib_headless "*")
+
+function(layer_of path out)
+  if(path MATCHES "^src/math/")
+    set(${out} math PARENT_SCOPE)
+  elseif(path MATCHES "^src/main/model/")
+    set(${out} model PARENT_SCOPE)
+  elseif(path MATCHES "^src/rendering/")
+    set(${out} rendering PARENT_SCOPE)
+  elseif(path MATCHES "^src/main/simulation/")
+    set(${out} simulation PARENT_SCOPE)
+  elseif(path MATCHES "^src/main/")
+    set(${out} shell PARENT_SCOPE)
+  elseif(path MATCHES "^src/headless/")
+    set(${out} headless PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/src/*.cpp ${SOURCE_DIR}/src/*.hpp
+     ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/tools/*.hpp
+     ${SOURCE_DIR}/bench/*.cpp ${SOURCE_DIR}/tests/*.cpp ${SOURCE_DIR}/tests/*.hpp)
+set(faults "")
+foreach(f ${files})
+  file(STRINGS ${SOURCE_DIR}/${f} lines REGEX "^[ \t]*#[ \t]*include")
+  layer_of(${f} layer)
+  foreach(line ${lines})
+    if(line MATCHES "#[ \t]*include[ \t]*\"\\.\\./")
+      list(APPEND faults "${f}: includes with \"../\"; write the path from the src/ root")
+    endif()
+    if(layer STREQUAL "")
+      continue()
+    endif()
+    if(line MATCHES "#[ \t]*include[ \t]*<raylib\\.h>")
+      set(may "${raylib_${layer}}")
+      if(NOT may STREQUAL "*" AND NOT f IN_LIST may)
+        list(APPEND faults "${f}: the ${layer} layer does not include <raylib.h>")
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+      set(target "${CMAKE_MATCH_1}")
+      set(ok FALSE)
+      foreach(prefix ${allowed_${layer}})
+        string(FIND "${target}" "${prefix}" at)
+        if(at EQUAL 0)
+          set(ok TRUE)
+        endif()
+      endforeach()
+      if(layer STREQUAL "shell" AND target MATCHES "^main/" AND NOT target MATCHES "^main/(model|simulation)/")
+        set(ok TRUE)
+      endif()
+      if(NOT ok)
+        list(APPEND faults "${f}: the ${layer} layer may not include \"${target}\"")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "Includes that point up a layer:\n  ${text}")
+endif()

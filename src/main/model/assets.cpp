@@ -1,0 +1,24 @@
+#include "main/model/assets.hpp"
+
+#include "main/model/lines.hpp"
+
+namespace rc {
+
+Image* Assets::load_images(const char* const*, int) {
+    say(LINE_LOAD_IMAGES);
+    return nullptr;
+}
+
+bool Assets::assert_loaded() const {
+    say(LINE_ASSERT_LOADED);
+    return true;
+}
+
+void Assets::free() { say(LINE_FREE); }
+
+const Image* Assets::get(const Image* table, int64_t index) const {
+    if (index == 0 && table != nullptr) return &table[0];
+    return &missing;
+}
+
+}  // namespace rc

@@ -1,0 +1,18 @@
+// The game's own lines on standard output, each written whole and flushed.
+#pragma once
+
+namespace rc {
+
+inline constexpr const char* LINE_LOAD_IMAGES =
+    "TODO: don't do this, make it similar to the '@get' interface, and make the sizes not be "
+    "constants because that's a bit schewpid in the year of our lord twenty twenty four";
+inline constexpr const char* LINE_ASSERT_LOADED = "TODO: IMPLEMENT CHECKING ASSETS LOADED CORRECTLY";
+inline constexpr const char* LINE_FREE = "TODO: IMPLEMENT FREEING ASSETS";
+inline constexpr const char* LINE_PICKUP = "TODO: implement picking up items.";
+inline constexpr const char* LINE_HITS = "Raycast hits";
+inline constexpr const char* LINE_MISSES = "Raycast MISSES";
+
+// One line of the game's own on standard output, flushed at once.
+void say(const char* line);
+
+}  // namespace rc

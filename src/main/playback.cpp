@@ -1,0 +1,32 @@
+#include "main/playback.hpp"
+
+#include "main/model/state.hpp"
+
+namespace rc {
+
+void apply_command(const replay::Command& c, Game& g) {
+    using Kind = replay::Command::Kind;
+    switch (c.kind) {
+        case Kind::POSE:
+            g.player.pos = {c.pose.x, c.pose.y};
+            g.player.dir = c.pose.dir;
+            g.player.camera_plane = {c.pose.plane_x, c.pose.plane_y};
+            g.player.body.vel = {0.0, 0.0};
+            g.player.dir_vel = 0.0f;
+            break;
+        case Kind::SPAWN: {
+            const replay::Spawn& s = c.spawn;
+            g.entities.push_back(Entity{new_sprite(s.texture, 0.0, {s.uv_x, s.uv_y}),
+                                        {s.x, s.y},
+                                        static_cast<EntityType>(s.type),
+                                        new_body(s.w, s.h),
+                                        false});
+            break;
+        }
+        case Kind::GUN: g.player.gun = static_cast<Weapon>(c.gun); break;
+        case Kind::FLOORS: draw_floor_and_ceiling = c.floors; break;
+        case Kind::CELL: g.world.map[cell_index(c.cell.x, c.cell.y)] = c.cell.value; break;
+    }
+}
+
+}  // namespace rc

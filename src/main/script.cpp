@@ -1,0 +1,197 @@
+#include "main/script.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <raylib.h>
+
+namespace replay {
+
+namespace {
+
+struct Fault {
+    std::string what;
+};
+
+std::vector<std::string_view> split_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// Decimal only: an optional sign, digits with an optional point, an optional exponent.
+bool is_decimal(std::string_view w) {
+    size_t i = 0;
+    if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i, ++digits;
+    if (i < w.size() && w[i] == '.') {
+        ++i;
+        while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+        size_t exp_digits = 0;
+        while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i, ++exp_digits;
+        if (exp_digits == 0) return false;
+    }
+    return i == w.size();
+}
+
+// A word as shown in an error line: printable, short, on one line.
+std::string quoted(std::string_view w) {
+    std::string s = "'";
+    for (size_t i = 0; i < w.size() && i < 40; ++i) {
+        unsigned char c = static_cast<unsigned char>(w[i]);
+        s += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+    }
+    if (w.size() > 40) s += "...";
+    return s + "'";
+}
+
+double number(std::string_view w, const char* what) {
+    if (!is_decimal(w)) throw Fault{std::string(what) + " must be a decimal number, not " + quoted(w)};
+    std::string copy(w);
+    double v = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(v)) throw Fault{std::string(what) + " is not a finite number: " + quoted(w)};
+    return v;
+}
+
+float single(std::string_view w, const char* what) {
+    double v = number(w, what);
+    float f = static_cast<float>(v);
+    if (!std::isfinite(f)) throw Fault{std::string(what) + " is out of range for a float: " + quoted(w)};
+    return f;
+}
+
+double whole(std::string_view w, const char* what, double lo, double hi) {
+    double v = number(w, what);
+    if (v != std::floor(v) || v < lo || v > hi) {
+        char range[96];
+        std::snprintf(range, sizeof range, " must be a whole number from %.0f to %.0f, not ", lo, hi);
+        throw Fault{std::string(what) + range + quoted(w)};
+    }
+    return v;
+}
+
+void expect_args(const std::vector<std::string_view>& words, size_t n, const char* usage) {
+    if (words.size() != n + 1)
+        throw Fault{std::string(words[0]) + ": expected " + usage};
+}
+
+int key_code(std::string_view name) {
+    if (name == "W") return KEY_W;
+    if (name == "A") return KEY_A;
+    if (name == "S") return KEY_S;
+    if (name == "D") return KEY_D;
+    if (name == "LEFT_ALT") return KEY_LEFT_ALT;
+    if (name == "RIGHT_ALT") return KEY_RIGHT_ALT;
+    if (name == "SPACE") return KEY_SPACE;
+    return -1;
+}
+
+FrameLine parse_frame(const std::vector<std::string_view>& words) {
+    if (words.size() < 2) throw Fault{"frame: expected a frame time (DT [KEY ...])"};
+    FrameLine f;
+    f.dt = single(words[1], "frame time");
+    for (size_t i = 2; i < words.size(); ++i) {
+        int code = key_code(words[i]);
+        if (code < 0)
+            throw Fault{"frame: unknown key " + quoted(words[i]) +
+                        " (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"};
+        for (int k : f.keys)
+            if (k == code) throw Fault{"frame: key " + quoted(words[i]) + " listed twice"};
+        f.keys.push_back(code);
+    }
+    return f;
+}
+
+Command parse_command(const std::vector<std::string_view>& words) {
+    std::string_view name = words[0];
+    Command c{};
+    if (name == "pose") {
+        expect_args(words, 5, "X Y DIR PLANE_X PLANE_Y");
+        c.kind = Command::Kind::POSE;
+        c.pose = {number(words[1], "X"), number(words[2], "Y"), single(words[3], "DIR"),
+                  number(words[4], "PLANE_X"), number(words[5], "PLANE_Y")};
+    } else if (name == "spawn") {
+        expect_args(words, 8, "TYPE X Y W H TEXTURE UV_X UV_Y");
+        c.kind = Command::Kind::SPAWN;
+        c.spawn.type = static_cast<int32_t>(whole(words[1], "TYPE", -2147483648.0, 2147483647.0));
+        c.spawn.x = number(words[2], "X");
+        c.spawn.y = number(words[3], "Y");
+        c.spawn.w = number(words[4], "W");
+        c.spawn.h = number(words[5], "H");
+        double tex = number(words[6], "TEXTURE");
+        if (tex != std::floor(tex) || tex < 0 || tex >= 18446744073709551616.0)
+            throw Fault{"TEXTURE must be a whole number, 0 or more, not " + quoted(words[6])};
+        c.spawn.texture = static_cast<uint64_t>(tex);
+        c.spawn.uv_x = number(words[7], "UV_X");
+        c.spawn.uv_y = number(words[8], "UV_Y");
+    } else if (name == "gun") {
+        expect_args(words, 1, "N (0 none, 1 pistol)");
+        c.kind = Command::Kind::GUN;
+        c.gun = static_cast<int32_t>(whole(words[1], "N", -2147483648.0, 2147483647.0));
+    } else if (name == "floors") {
+        expect_args(words, 1, "'on' or 'off'");
+        c.kind = Command::Kind::FLOORS;
+        if (words[1] == "on") c.floors = true;
+        else if (words[1] == "off") c.floors = false;
+        else throw Fault{"floors: expected 'on' or 'off', not " + quoted(words[1])};
+    } else if (name == "cell") {
+        expect_args(words, 3, "X Y VALUE");
+        c.kind = Command::Kind::CELL;
+        c.cell.x = static_cast<int>(whole(words[1], "X", 0, 29));
+        c.cell.y = static_cast<int>(whole(words[2], "Y", 0, 29));
+        c.cell.value = static_cast<int16_t>(whole(words[3], "VALUE", -32768, 32767));
+    } else {
+        throw Fault{"unknown command " + quoted(name)};
+    }
+    return c;
+}
+
+}  // namespace
+
+bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error) {
+    out = Script{};
+    std::vector<Command> pending;
+    size_t line_no = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++line_no;
+        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        auto words = split_words(line);
+        if (words.empty()) continue;
+        try {
+            if (words[0] == "frame") {
+                FrameLine f = parse_frame(words);
+                f.before = std::move(pending);
+                pending.clear();
+                out.frames.push_back(std::move(f));
+            } else {
+                pending.push_back(parse_command(words));
+            }
+        } catch (const Fault& fault) {
+            error = name + ":" + std::to_string(line_no) + ": " + fault.what;
+            out = Script{};
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace replay

@@ -1,0 +1,31 @@
+// Textures as the renderers read them: the texels, and for textures of at most
+// 256 colours a palette with one index byte per texel. With a palette the fog
+// of a whole row, column or sprite is a handful of colours, and each pixel is
+// two lookups.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "main/model/assets.hpp"
+#include "main/model/frame.hpp"
+
+namespace rc {
+
+struct PreparedTexture {
+    const Colour* texels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool usable = false;    // pixel data and a positive size
+    bool paletted = false;  // at most 256 colours and 2^24 texels
+    int32_t colours = 0;          // palette entries in use
+    Colour palette[256];
+    bool transparent[256];        // palette entry has alpha 0
+    std::vector<uint8_t> index;  // palette entry of each texel, row-major
+};
+
+// The prepared form of img, which reads img's pixels until it is dropped: the
+// image must outlive it and keep its pixels.
+PreparedTexture prepare_texture(const Image& img);
+
+}  // namespace rc

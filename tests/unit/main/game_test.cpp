@@ -1,0 +1,175 @@
+// The game's run function through the headless stand-in: start-up, the frame
+// loop and shutdown as a whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <limits>
+
+#include "headless/headless.hpp"
+#include "main/game.hpp"
+#include "main/model/lines.hpp"
+#include "main/model/state.hpp"
+#include "support/run_process.hpp"
+
+using namespace rc;
+
+namespace {
+
+const std::string LOAD_LINE = rc::LINE_LOAD_IMAGES;
+const std::string ASSERT_LINE = rc::LINE_ASSERT_LOADED;
+const std::string FREE_LINE = rc::LINE_FREE;
+
+struct Hooks : GameHooks {
+    std::function<void(Game&)> before, after;
+    void before_frame(Game& g) override { if (before) before(g); }
+    void after_frame(Game& g) override { if (after) after(g); }
+};
+
+std::vector<headless::FrameInput> idle_frames(int n) {
+    return std::vector<headless::FrameInput>(n, headless::FrameInput{1.0f / 60.0f, {}});
+}
+
+struct RunResult {
+    int status;
+    std::string out;
+};
+
+RunResult run_with(std::vector<headless::FrameInput> frames, Hooks* hooks = nullptr) {
+    headless::reset();
+    headless::enable_call_log(true);
+    headless::set_frames(std::move(frames));
+    testing::internal::CaptureStdout();
+    int status = run_game(hooks);
+    return {status, testing::internal::GetCapturedStdout()};
+}
+
+}  // namespace
+
+TEST(Spine, StartUpAndShutdownLinesInOrder) {
+    RunResult r = run_with(idle_frames(3));
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> expected{LOAD_LINE, LOAD_LINE, LOAD_LINE, ASSERT_LINE, FREE_LINE};
+    EXPECT_EQ(testsupport::split_lines(r.out), expected);
+    EXPECT_FALSE(headless::window_open());
+    EXPECT_EQ(headless::target_fps(), 60);
+    EXPECT_FALSE(headless::window_title().empty());
+    EXPECT_EQ(headless::upload_count(), 3u);
+}
+
+TEST(Spine, CloseBeforeTheFirstFrameRunsNoFrameButShutsDown) {
+    Hooks hooks;
+    int frames_seen = 0;
+    hooks.before = [&](Game&) { ++frames_seen; };
+    RunResult r = run_with({}, &hooks);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(frames_seen, 0);
+    EXPECT_EQ(headless::upload_count(), 0u);
+    EXPECT_TRUE(headless::draws().empty());
+    std::vector<std::string> expected{LOAD_LINE, LOAD_LINE, LOAD_LINE, ASSERT_LINE, FREE_LINE};
+    EXPECT_EQ(testsupport::split_lines(r.out), expected);
+    // Resources are released in reverse order of creation, the window last of them.
+    std::vector<std::string> calls = headless::call_log();
+    std::vector<std::string> expected_calls{
+        "InitWindow", "SetTargetFPS", "LoadImage", "GenImageColor", "LoadTextureFromImage",
+        "WindowShouldClose", "UnloadImage", "UnloadTexture", "CloseWindow"};
+    ASSERT_GE(calls.size(), expected_calls.size());
+    calls.resize(expected_calls.size());
+    EXPECT_EQ(calls, expected_calls);
+}
+
+TEST(Spine, TimeCountsFramesStarted) {
+    Hooks hooks;
+    std::vector<uint64_t> before, after;
+    hooks.before = [&](Game&) { before.push_back(rc::time); };
+    hooks.after = [&](Game&) { after.push_back(rc::time); };
+    run_with(idle_frames(4), &hooks);
+    EXPECT_EQ(before, (std::vector<uint64_t>{0, 1, 2, 3}));
+    EXPECT_EQ(after, (std::vector<uint64_t>{1, 2, 3, 4}));
+}
+
+TEST(Spine, DeadEntitiesAreLeftOutOfTheSpriteList) {
+    Hooks hooks;
+    std::vector<size_t> sizes;
+    hooks.before = [&](Game& g) {
+        if (rc::time == 1) g.entities[0].dead = true;
+        g.entities[1].pos = {7.25, 8.5};
+    };
+    hooks.after = [&](Game& g) {
+        sizes.push_back(g.sprites_to_render.size());
+        if (rc::time == 2) {
+            ASSERT_EQ(g.sprites_to_render.size(), 1u);
+            EXPECT_EQ(g.sprites_to_render[0], &g.entities[1].sprite);
+            EXPECT_EQ(g.entities[1].sprite.pos.x, 7.25);
+            EXPECT_EQ(g.entities[1].sprite.pos.y, 8.5);
+        }
+    };
+    run_with(idle_frames(3), &hooks);
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 1, 1}));
+}
+
+TEST(Spine, BuffersAreResetEveryFrame) {
+    // With no walls, no live entities and no floor, a frame shows only what
+    // the reset put there, whatever the buffers held before.
+    Hooks hooks;
+    std::vector<Colour> upload;
+    std::vector<double> depth;
+    hooks.before = [&](Game& g) {
+        g.world.map.fill(0);
+        for (Entity& e : g.entities) e.dead = true;
+        rc::draw_floor_and_ceiling = false;
+        std::fill(g.pixels.begin(), g.pixels.end(), Colour{255, 0, 0, 7});
+        std::fill(g.z_buffer.begin(), g.z_buffer.end(), 0.5);
+    };
+    hooks.after = [&](Game& g) {
+        const auto& px = headless::last_upload();
+        upload.assign(reinterpret_cast<const Colour*>(px.data()),
+                      reinterpret_cast<const Colour*>(px.data()) + px.size());
+        depth = g.z_buffer;
+    };
+    run_with(idle_frames(2), &hooks);
+    ASSERT_EQ(upload.size(), static_cast<size_t>(SCREEN_PIXELS));
+    EXPECT_TRUE(std::all_of(upload.begin(), upload.end(), [](Colour c) { return c == BACKGROUND; }));
+    ASSERT_EQ(depth.size(), static_cast<size_t>(SCREEN_WIDTH));
+    EXPECT_TRUE(std::all_of(depth.begin(), depth.end(),
+                            [](double d) { return d == std::numeric_limits<double>::max(); }));
+}
+
+TEST(Spine, PresentsTheFrameStretchedOverTheWindowUnlessTheMinimapIsOn) {
+    Hooks hooks;
+    std::vector<std::vector<headless::DrawCall>> draws;
+    hooks.before = [&](Game&) {
+        headless::clear_draws();
+        if (rc::time == 1) rc::draw_minimap = true;
+    };
+    hooks.after = [&](Game&) { draws.push_back(headless::draws()); };
+    run_with(idle_frames(2), &hooks);
+    ASSERT_EQ(draws.size(), 2u);
+    for (const auto& frame : draws) {
+        ASSERT_FALSE(frame.empty());
+        EXPECT_EQ(frame[0].kind, headless::DrawKind::CLEAR);
+        EXPECT_EQ((std::vector<double>(frame[0].v, frame[0].v + 4)),
+                  (std::vector<double>{24, 24, 24, 255}));
+    }
+    ASSERT_GE(draws[0].size(), 2u);
+    EXPECT_EQ(draws[0][1].kind, headless::DrawKind::NPATCH);
+    EXPECT_EQ((std::vector<double>(draws[0][1].v, draws[0][1].v + 4)),
+              (std::vector<double>{0, 0, 1600, 900}));
+    for (const auto& d : draws[1]) EXPECT_NE(d.kind, headless::DrawKind::NPATCH);
+}
+
+TEST(Spine, AnUnreadableFallbackImageStopsStartUpWithOneLine) {
+    testsupport::TempDir dir;  // no assets/ here
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    testing::internal::CaptureStderr();
+    RunResult r = run_with(idle_frames(2));
+    std::string err = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(err, "assets/missing.png: cannot open the file\n");
+    EXPECT_EQ(headless::upload_count(), 0u);
+    EXPECT_FALSE(headless::window_open());
+}

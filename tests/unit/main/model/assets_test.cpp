@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "main/model/frame.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
+#include "main/model/assets.hpp"
+#include "main/model/state.hpp"
+#include "main/model/lines.hpp"
+#include "support/run_process.hpp"
+
+using namespace rc;
+
+TEST(Assets, GetGivesTheFirstImageOfAPresentTableAndMissingOtherwise) {
+    Image table[1]{};
+    Assets a{};
+    a.world_textures = table;
+    struct Case { const Image* table; int64_t index; const Image* expected; };
+    const Case cases[] = {
+        {table, 0, &table[0]},
+        {table, 1, &a.missing},
+        {table, -1, &a.missing},
+        {nullptr, 0, &a.missing},  // an absent table is never read through
+        {nullptr, 2, &a.missing},
+        {nullptr, 3, &a.missing},
+    };
+    for (const Case& c : cases) EXPECT_EQ(a.get(c.table, c.index), c.expected) << c.index;
+}
+
+TEST(Assets, LoadImagesSuppliesNoTable) {
+    Assets a{};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(a.load_images(nullptr, 0), nullptr);
+    EXPECT_TRUE(a.assert_loaded());
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(Assets, CellIndexIsRowMajor) {
+    EXPECT_EQ(cell_index(1, 5), 151);
+    EXPECT_EQ(cell_index(3, 6), 183);
+    EXPECT_EQ(cell_index(29, 29), 899);
+    EXPECT_EQ(cell_index(0, 1), 30);
+}
+
+TEST(Assets, TheCommittedFallbackImageIsWhatOurGeneratorMakes) {
+    testsupport::TempDir dir;
+    std::string made = dir.file("missing.png");
+    auto r = testsupport::run_process({RAYCASTER_MAKE_MISSING_PNG, made}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testsupport::read_file(made),
+              testsupport::read_file(std::string(RAYCASTER_SOURCE_DIR) + "/assets/missing.png"));
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "main/simulation/occupancy.hpp"
+#include "unit/main/simulation/support.hpp"
+
+using namespace rc;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+const Vec2 OFF_MAP{-5.0, -5.0};  // a player position that adds no cell
+
+std::vector<uint64_t> occupancy(const EntityList& ents, Vec2 player_pos) {
+    World w = simtest::open_world();
+    update_world_occupied_cells(w, ents, simtest::player_at(player_pos));
+    return w.occupied_cells;
+}
+
+Entity box_at(Vec2 pos, Vec2 scale = {1, 1}) {
+    return simtest::entity(EntityType::INDESTRUCTIBLE_DECORATION, pos, scale);
+}
+
+}  // namespace
+
+TEST(SimOccupancy, PlayerCellIsTheRoundedPosition) {
+    struct Case { Vec2 pos; std::vector<uint64_t> want; };
+    const Case cases[] = {
+        {{3, 6}, {183}},
+        {{3.6, 6.2}, {184}},       // rounds to the cell on the right
+        {{3.5, 6.5}, {214}},       // halves round away from zero
+        {{29.4, 29.4}, {899}},
+        {{-0.4, 5}, {150}},        // rounds to -0, which is column 0
+        {{29.5, 5}, {}},           // x rounds to 30: inside the square, no cell
+        {{5, 29.5}, {}},
+        {{29.6, 29.9}, {}},
+        {{-0.5, 5}, {}},
+        {{31, 5}, {}},
+        {{NaN, 5}, {}},
+        {{5, INF}, {}},
+        {{-INF, 5}, {}},
+        {{1e300, 1e300}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(occupancy({}, c.pos), c.want) << "player (" << c.pos.x << ", " << c.pos.y << ")";
+}
+
+TEST(SimOccupancy, EntityBoxesCoverTheCellsHoldingTheirCorners) {
+    struct Case { const char* name; EntityList ents; std::vector<uint64_t> want; };
+    Entity dead = box_at({2, 3});
+    dead.dead = true;
+    dead.body.collides = false;
+    Entity pickup = simtest::entity(EntityType::PICKUP, {2, 3});
+    const Case cases[] = {
+        {"unit box on the grid point (2,3)", {box_at({2, 3})}, {61, 62, 91, 92}},
+        {"unit box aligned to cell (5,5)", {box_at({5.5, 5.5})},
+         {124, 125, 126, 154, 155, 156, 184, 185, 186}},
+        {"two entities on the same cells", {box_at({2, 3}), box_at({2.2, 3})}, {61, 62, 91, 92}},
+        {"ascending whatever the list order", {box_at({20, 20}), box_at({2, 3})},
+         {61, 62, 91, 92, 589, 590, 619, 620}},
+        // {9,9,3,3}: only the four cells around each corner; (10,10) inside
+        // the box and (10,9) under its edge are not listed.
+        {"box larger than a cell", {box_at({10.5, 10.5}, {3, 3})},
+         {248, 249, 251, 252, 278, 279, 281, 282, 338, 339, 341, 342, 368, 369, 371, 372}},
+        {"dead, non-colliding entities still occupy", {dead}, {61, 62, 91, 92}},
+        {"any type occupies", {pickup}, {61, 62, 91, 92}},
+        {"rounded position off the map marks nothing", {box_at({-0.6, 5}, {2, 2})}, {}},
+        // Rounded x of 30 is inside the map square; the box stays on the grid.
+        {"rounded x of 30", {box_at({29.6, 10.5})}, {299, 329, 359}},
+        {"NaN position", {box_at({NaN, 5})}, {}},
+        {"infinite position", {box_at({5, INF})}, {}},
+        {"NaN size", {box_at({5, 5}, {NaN, NaN})}, {}},
+        {"a point-sized box in a cell", {box_at({2.5, 3.5}, {0, 0})}, {92}},
+        // Its intersection with cell (0,0) is {0,0,0,0}, which equals ZERO.
+        {"a point-sized box at the origin", {box_at({0, 0}, {0, 0})}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(occupancy(c.ents, OFF_MAP), c.want) << c.name;
+}
+
+TEST(SimOccupancy, PlayerCellIsAppendedLastWithoutADuplicateTest) {
+    EXPECT_EQ(occupancy({box_at({2, 3})}, {2.2, 3.2}), (std::vector<uint64_t>{61, 62, 91, 92, 92}));
+    EXPECT_EQ(occupancy({box_at({20, 20})}, {3, 6}),
+              (std::vector<uint64_t>{589, 590, 619, 620, 183}));
+}
+
+TEST(SimOccupancy, RebuildStartsAfreshAndKeepsTheStorage) {
+    World w = simtest::open_world();
+    EntityList ents{box_at({2, 3}), box_at({10.5, 10.5}, {3, 3})};
+    update_world_occupied_cells(w, ents, simtest::player_at({3, 6}));
+    ASSERT_EQ(w.occupied_cells.size(), 21u);
+    const uint64_t* storage = w.occupied_cells.data();
+    const size_t capacity = w.occupied_cells.capacity();
+
+    EntityList fewer{box_at({5, 7})};
+    update_world_occupied_cells(w, fewer, simtest::player_at({3, 6}));
+    EXPECT_EQ(w.occupied_cells, (std::vector<uint64_t>{184, 185, 214, 215, 183}));
+    EXPECT_EQ(w.occupied_cells.data(), storage);
+    EXPECT_EQ(w.occupied_cells.capacity(), capacity);
+}

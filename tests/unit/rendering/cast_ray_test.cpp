@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/model/frame.hpp"
+#include "main/model/grid.hpp"
+#include "main/model/records.hpp"
+#include "main/model/assets.hpp"
+#include "main/model/state.hpp"
+#include "main/model/lines.hpp"
+#include "rendering/cast_ray.hpp"
+
+using namespace rc;
+
+namespace {
+
+constexpr double DBL_MAX_ = std::numeric_limits<double>::max();
+
+struct Cell { int x, y; MapCell v; };
+
+struct RayCase {
+    const char* name;
+    std::vector<Cell> cells;
+    Vec2 og;
+    Vec2 dir;
+    bool hit;
+    int32_t side;
+    int32_t map_x, map_y;
+    double dist;
+};
+
+std::vector<Cell> top_row() {
+    std::vector<Cell> row;
+    for (int x = 0; x < MAP_SIZE; ++x) row.push_back({x, 0, 3});
+    return row;
+}
+
+}  // namespace
+
+TEST(SimRay, WalksTheGridToTheFirstWall) {
+    const RayCase cases[] = {
+        {"east to (5,6)", {{5, 6, 3}}, {3.5, 6.5}, {1, 0}, true, 0, 5, 6, 1.5},
+        {"north to the top row", top_row(), {3.5, 6.5}, {0, -1}, true, 1, 3, 0, 5.5},
+        // Both side distances 0.5: y steps first (into (0,1)), then x (into (1,1)),
+        // so the wall at (1,0) is never entered.
+        {"equal sides step y first", {{1, 0, 3}, {1, 1, 3}}, {0.5, 0.5}, {1, 1}, true, 0, 1, 1, 0.5},
+        {"equal sides, wall below", {{0, 1, 3}}, {0.5, 0.5}, {1, 1}, true, 1, 0, 1, 0.5},
+        {"shallow diagonal", {{6, 7, 3}}, {3.5, 6.5}, {1, 0.5}, true, 0, 6, 7, 2.5},
+        {"zero x walks only along y", {{4, 6, 3}, {3, 20, 3}}, {3.5, 6.5}, {0, 1}, true, 1, 3, 20, 13.5},
+        {"negative zero is zero", {{3, 20, 3}}, {3.5, 6.5}, {-0.0, 1}, true, 1, 3, 20, 13.5},
+        {"origin cell is skipped", {{5, 6, 3}, {8, 6, 3}}, {5.5, 6.5}, {1, 0}, true, 0, 8, 6, 2.5},
+        {"negative cells are open", {{5, 6, -1}, {7, 6, 3}}, {3.5, 6.5}, {1, 0}, true, 0, 7, 6, 3.5},
+        // From outside the grid: cell -21 + k is entered at 0.5 + (k - 1).
+        {"within the distance limit", {{24, 6, 3}}, {-20.5, 6.5}, {1, 0}, true, 0, 24, 6, 44.5},
+        {"first cell past 45 still reported", {{25, 6, 3}}, {-20.5, 6.5}, {1, 0}, true, 0, 25, 6, 45.5},
+        {"nothing beyond it", {{26, 6, 3}}, {-20.5, 6.5}, {1, 0}, false, 0, 0, 0, 0.0},
+        // From x = -20 cell 25 is entered at exactly 45, which does not end the walk.
+        {"an entry distance of exactly 45 walks on", {{26, 6, 3}}, {-20.0, 6.5}, {1, 0}, true, 0, 26, 6, 46.0},
+        // dir (4, 0): cell -50 + k at 0.125 + 0.25 (k - 1); the 51st step is the last.
+        {"51st cell still tested", {{1, 6, 3}}, {-49.5, 6.5}, {4, 0}, true, 0, 1, 6, 12.625},
+        {"no 52nd cell", {{2, 6, 3}}, {-49.5, 6.5}, {4, 0}, false, 0, 0, 0, 0.0},
+        // dir (0, 0): both deltas are the largest double; y steps, its entry
+        // distance is enormous, and that one cell ends the walk.
+        {"zero direction tests one cell", {{3, 7, 3}}, {3.5, 6.5}, {0, 0}, true, 1, 3, 7, DBL_MAX_ * 0.5},
+        {"zero direction looks no further", {{3, 8, 3}}, {3.5, 6.5}, {0, 0}, false, 0, 0, 0, 0.0},
+        {"leaves the grid: all-zero miss", {{5, 6, 3}}, {3.5, 6.5}, {-1, 0}, false, 0, 0, 0, 0.0},
+        {"empty map along one axis", {}, {3.5, 6.5}, {0, 1}, false, 0, 0, 0, 0.0},
+    };
+    for (const RayCase& c : cases) {
+        Map map{};
+        for (const Cell& cell : c.cells) map[cell_index(cell.x, cell.y)] = cell.v;
+        const RaycastHit h = cast_ray(map.data(), c.og, c.dir);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(h.hit, c.hit);
+        EXPECT_EQ(h.side, c.side);
+        EXPECT_EQ(h.map_pos[0], c.map_x);
+        EXPECT_EQ(h.map_pos[1], c.map_y);
+        EXPECT_EQ(h.dist, c.dist);
+    }
+}
+
+TEST(SimRay, OriginsOffTheGridOrNotFiniteMissWithoutReadingOutside) {
+    // Every cell a wall: any in-grid cell entered would be reported.
+    Map walls;
+    walls.fill(3);
+    const std::pair<Vec2, Vec2> rays[] = {
+        {{-1e12, 5.5}, {1, 0}},
+        {{5.5, 1e300}, {0, 1}},
+        {{-3e9, -3e9}, {-1, -1}},
+        {{std::numeric_limits<double>::infinity(), 5.5}, {-1, 0}},
+    };
+    for (const auto& [og, dir] : rays) {
+        const RaycastHit h = cast_ray(walls.data(), og, dir);
+        EXPECT_FALSE(h.hit) << og.x << ", " << og.y;
+        EXPECT_EQ(h.dist, 0.0);
+        EXPECT_EQ(h.side, 0);
+        EXPECT_EQ(h.map_pos[0], 0);
+        EXPECT_EQ(h.map_pos[1], 0);
+    }
+}

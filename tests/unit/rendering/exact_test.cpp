@@ -1,0 +1,371 @@
+// The renderers against the plain step-by-step versions, bit for bit, over
+// many random scenes: ordinary and outlandish poses, maps of every wall
+// kind, textures with and without a palette, sprites of every size, with the
+// AVX2 kernels on and off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+
+#include "rendering/kernels.hpp"
+#include "unit/rendering/reference.hpp"
+#include "unit/rendering/scene.hpp"
+
+using namespace rc;
+using rtest::OwnedImage;
+using rtest::Scene;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+
+class RandomScenes {
+public:
+    explicit RandomScenes(uint64_t seed) : rng_(seed) {}
+
+    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
+    int integer(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng_); }
+    bool chance(double p) { return uniform(0.0, 1.0) < p; }
+    template <typename T, size_t N>
+    T pick(const T (&options)[N]) { return options[integer(0, int(N) - 1)]; }
+
+    // Few colours (a palette), many colours, or the fallback image itself.
+    std::unique_ptr<OwnedImage> texture() {
+        const int sides[] = {1, 2, 3, 5, 8, 16, 17, 32, 64, 100, 128};
+        int w = pick(sides), h = pick(sides);
+        switch (integer(0, 2)) {
+            case 0: {
+                int colours = integer(1, 256);
+                std::vector<Colour> pal(colours);
+                for (Colour& c : pal) c = random_colour();
+                return std::make_unique<OwnedImage>(w, h, [&](int, int) { return pal[integer(0, colours - 1)]; });
+            }
+            case 1:
+                return std::make_unique<OwnedImage>(w, h, [&](int, int) { return random_colour(); });
+            default: {
+                const OwnedImage& m = rtest::missing_png();
+                return std::make_unique<OwnedImage>(64, 64, [&](int x, int y) { return m.at(x, y); });
+            }
+        }
+    }
+
+    Colour random_colour() {
+        uint8_t a = chance(0.3) ? 0 : (chance(0.2) ? 1 : uint8_t(integer(0, 255)));
+        return Colour{uint8_t(integer(0, 255)), uint8_t(integer(0, 255)), uint8_t(integer(0, 255)), a};
+    }
+
+    double coordinate() {
+        if (chance(0.04)) return pick({NaN, INF, -INF});
+        if (chance(0.08)) return pick({5.3e8, -5.4e8, 2.2e9, -2.2e9, 3e9, 1e15, -1e300});
+        if (chance(0.15)) return integer(-2, 31) + pick({0.0, 0.5, 0.25});
+        return uniform(-3.0, 33.0);
+    }
+
+    void pose(Player& p) {
+        p.pos = {coordinate(), coordinate()};
+        p.dir = chance(0.15) ? pick({0.0f, 3.14159265f, 1.5707964f, -1.5707964f})
+                             : static_cast<float>(uniform(-7.0, 7.0));
+        const Vec2 f = angle_to_cart(p.dir);
+        if (chance(0.7)) {
+            double len = chance(0.2) ? pick({0.0, 0.66, 1.0, 40.0, 1e-9}) : uniform(0.05, 2.5);
+            p.camera_plane = {-f.y * len, f.x * len};
+        } else if (chance(0.8)) {
+            p.camera_plane = {uniform(-2.0, 2.0), uniform(-2.0, 2.0)};
+        } else {
+            p.camera_plane = {pick({1e8, -1e300, NaN, 0.0}), pick({3e8, INF, 0.66})};
+        }
+    }
+
+    void map(Map& m) {
+        if (chance(0.2)) return;  // the level's own map, set by the caller
+        const MapCell values[] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 3, -1, 7, -32768};
+        for (MapCell& c : m) c = chance(0.5) ? 0 : pick(values);
+    }
+
+    void sprites(Scene& s) {
+        const int n = integer(0, 6);
+        for (int i = 0; i < n; ++i) {
+            Vec2 pos;
+            if (i > 0 && chance(0.15)) {
+                pos = s.entities[i - 1].pos;  // equal distances keep their list order
+            } else if (chance(0.1)) {
+                pos = {s.player.pos.x + pick({1e-7, 1e-12, -3e-9}), s.player.pos.y};
+            } else if (chance(0.05)) {
+                pos = {coordinate(), coordinate()};
+            } else {
+                pos = {s.player.pos.x + uniform(-6.0, 6.0), s.player.pos.y + uniform(-6.0, 6.0)};
+            }
+            const double uvs[] = {0.0, 0.5, 1.0, 1.0, 1.0, 2.0, -1.0, 0.01, 3.7};
+            Vec2 uv{pick(uvs), pick(uvs)};
+            uint64_t tex = pick({uint64_t{0}, uint64_t{2}, uint64_t{3}, ~uint64_t{0}});
+            double z = chance(0.5) ? 0.0 : uniform(-300.0, 300.0);
+            s.add_sprite(pos, tex, uv, z);
+        }
+    }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+struct Textures {
+    std::unique_ptr<OwnedImage> missing, world, sprite;
+};
+
+void randomise(RandomScenes& r, Scene& s, Textures& t) {
+    s.entities.clear();
+    s.map = Map{};
+    {
+        World w{};
+        EntityList e;
+        SpriteList l;
+        build_level(w, s.player, e, l);
+        s.map = w.map;
+    }
+    r.map(s.map);
+    t.missing = r.texture();
+    t.world = r.chance(0.6) ? r.texture() : nullptr;
+    t.sprite = r.chance(0.6) ? r.texture() : nullptr;
+    // The renderers rely on the fallback image having power-of-two sides only
+    // for the floor's wrap; any positive size must still stay in bounds.
+    s.assets.missing = t.missing->image;
+    s.assets.world_textures = t.world ? &t.world->image : nullptr;
+    s.assets.sprite_textures = t.sprite ? &t.sprite->image : nullptr;
+    r.pose(s.player);
+    r.sprites(s);
+}
+
+// Renders the scene both ways and reports the first difference.
+::testing::AssertionResult same_frame(Scene& s, bool with_floors) {
+    std::vector<Entity> saved = s.entities;
+    s.render(with_floors);
+
+    Scene r;
+    r.map = s.map;
+    r.assets = s.assets;
+    r.player = s.player;
+    r.entities = saved;
+    r.rebuild_sprite_list();
+    ref::render(r.player, r.map.data(), r.sprites, r.assets, with_floors, r.pixels.data(), r.z_buffer.data());
+
+    for (int i = 0; i < SCREEN_WIDTH; ++i)
+        if (std::memcmp(&s.z_buffer[i], &r.z_buffer[i], sizeof(double)) != 0)
+            return ::testing::AssertionFailure() << "depth of column " << i << ": " << s.z_buffer[i]
+                                                 << " instead of " << r.z_buffer[i];
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            Colour a = s.px(x, y), b = r.px(x, y);
+            if (!(a == b))
+                return ::testing::AssertionFailure()
+                       << "pixel " << x << "," << y << ": " << int(a.r) << " " << int(a.g) << " " << int(a.b)
+                       << " " << int(a.a) << " instead of " << int(b.r) << " " << int(b.g) << " " << int(b.b)
+                       << " " << int(b.a);
+        }
+    if (s.sprites.size() != r.sprites.size()) return ::testing::AssertionFailure() << "sprite count";
+    for (size_t i = 0; i < s.sprites.size(); ++i) {
+        // Both lists point into entity vectors of the same layout.
+        size_t a = reinterpret_cast<Entity*>(s.sprites[i]) - s.entities.data();
+        size_t b = reinterpret_cast<Entity*>(r.sprites[i]) - r.entities.data();
+        if (a != b) return ::testing::AssertionFailure() << "sprite order at " << i;
+        double da = s.sprites[i]->player_dist, db = r.sprites[i]->player_dist;
+        if (std::memcmp(&da, &db, sizeof da) != 0) return ::testing::AssertionFailure() << "player_dist " << i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class RenderExact : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { rtest::avx2_kernels = GetParam(); }
+    void TearDown() override { rtest::avx2_kernels = true; }
+};
+
+}  // namespace
+
+TEST_P(RenderExact, RandomScenesMatchThePlainRenderers) {
+    RandomScenes r(GetParam() ? 11 : 12);
+    for (int i = 0; i < 300; ++i) {
+        Scene s;
+        Textures t;
+        randomise(r, s, t);
+        ASSERT_TRUE(same_frame(s, i % 10 != 0)) << "scene " << i << " at " << s.player.pos.x << ","
+                                                << s.player.pos.y << " dir " << s.player.dir;
+    }
+}
+
+TEST_P(RenderExact, LevelStartAndTurningInPlace) {
+    Scene s;
+    World w{};
+    EntityList e;
+    SpriteList l;
+    build_level(w, s.player, s.entities, l);
+    s.map = w.map;
+    for (int k = 0; k < 64; ++k) {
+        s.player.dir = 3.14159265f + k * 0.1f;
+        const Vec2 f = angle_to_cart(s.player.dir);
+        s.player.camera_plane = {-f.y * 0.66, f.x * 0.66};
+        ASSERT_TRUE(same_frame(s, true)) << k;
+    }
+}
+
+// Rows whose floor points times the texture side pass 2^30, or whose points
+// pass 2^29 or leave the int32 range, take slower paths; the rows either
+// side of each line must agree too.
+TEST_P(RenderExact, FloorRowsAcrossTheSafeRange) {
+    for (double x : {1.6e7, 1.68e7, -1.7e7, 5.3e8, 5.36e8, 5.37e8, 2.1474e9, 2.1475e9, -2.1475e9, 4e9}) {
+        for (double len : {0.66, 30.0, 2e6}) {
+            Scene s;
+            s.player.pos = {x, 3.5};
+            s.player.dir = 0.3f;
+            const Vec2 f = angle_to_cart(s.player.dir);
+            s.player.camera_plane = {-f.y * len, f.x * len};
+            ASSERT_TRUE(same_frame(s, true)) << x << " " << len;
+        }
+    }
+}
+
+// A renderer prepares its textures when it is made: one made after an image
+// was edited in place draws the image as it is now.
+TEST_P(RenderExact, TextureEditedBetweenFrames) {
+    OwnedImage tex(16, 16, [](int x, int y) { return Colour{uint8_t(x * 16), uint8_t(y * 16), 0, 255}; });
+    Scene s;
+    s.assets.missing = tex.image;
+    s.assets.world_textures = &tex.image;
+    s.assets.sprite_textures = &tex.image;
+    s.face_east({3.0, 6.3});
+    s.set(6, 6, 1);
+    s.add_sprite({4.5, 6.4}, 0, {1.0, 1.0});
+    ASSERT_TRUE(same_frame(s, true));
+    for (Colour& c : tex.texels) c = Colour{c.g, c.r, 99, uint8_t(c.r > 100 ? 0 : 255)};
+    ASSERT_TRUE(same_frame(s, true));
+    // Many colours: no palette any more.
+    for (size_t i = 0; i < tex.texels.size(); ++i) tex.texels[i] = Colour{uint8_t(i), uint8_t(i / 3), 5, 255};
+    ASSERT_TRUE(same_frame(s, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, RenderExact, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Avx2" : "Portable"; });
+
+TEST(RenderExactKernels, Avx2AndPortableFramesAreIdentical) {
+    if (!avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
+    RandomScenes r(99);
+    for (int i = 0; i < 60; ++i) {
+        Scene a;
+        Textures t;
+        randomise(r, a, t);
+        Scene b = a;
+        b.rebuild_sprite_list();
+        a.avx2 = true;
+        b.avx2 = false;
+        a.render();
+        b.render();
+        ASSERT_TRUE(a.pixels == b.pixels) << i;
+    }
+}
+
+namespace {
+
+// The floor point of row p, column c, reached the way the renderer reaches
+// it: the left end, then c additions of the step.
+double floor_chain(const Player& pl, int p, int c, bool y_axis) {
+    const Vec2 d = angle_to_cart(pl.dir);
+    const Vec2 left = d - pl.camera_plane;
+    const Vec2 right = d + pl.camera_plane;
+    const double rd = static_cast<double>(225.0f / static_cast<float>(p));
+    const Vec2 step = (right - left) * rd;
+    Vec2 pos = left * rd + pl.pos;
+    double v = y_axis ? pos.y : pos.x;
+    const double s = (y_axis ? step.y : step.x) / 800.0;
+    for (int k = 0; k < c; ++k) v += s;
+    return v;
+}
+
+// Moves the player along one axis, by whole doubles, until that floor point
+// lies exactly on a texel edge; false if the chain steps over it.
+bool put_on_texel_edge(Player& pl, int p, int c, bool y_axis, double edge) {
+    double& coord = y_axis ? pl.pos.y : pl.pos.x;
+    double lo = coord - 1.0, hi = coord + 1.0;  // the chain value rises with the player's position
+    for (int i = 0; i < 200; ++i) {
+        double mid = lo + (hi - lo) / 2;
+        if (mid == lo || mid == hi) break;
+        coord = mid;
+        double v = floor_chain(pl, p, c, y_axis);
+        if (v == edge) return true;
+        (v < edge ? lo : hi) = mid;
+    }
+    for (double cand : {lo, hi}) {
+        coord = cand;
+        if (floor_chain(pl, p, c, y_axis) == edge) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Floor points exactly on the edge between two texels: a single rounding done
+// differently anywhere in the row's set-up or chain moves the point to the
+// other texel, and the adjacent texels differ.
+TEST_P(RenderExact, FloorPointsOnTexelEdges) {
+    OwnedImage tex(64, 64, [](int x, int y) { return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255}; });
+    RandomScenes r(GetParam() ? 21 : 22);
+    int placed = 0;
+    for (int i = 0; i < 120; ++i) {
+        Scene s;
+        s.assets.missing = tex.image;
+        s.player.pos = {r.uniform(2.0, 28.0), r.uniform(2.0, 28.0)};
+        s.player.dir = static_cast<float>(r.uniform(-3.2, 3.2));
+        const Vec2 f = angle_to_cart(s.player.dir);
+        const double len = r.uniform(0.3, 1.2);
+        s.player.camera_plane = {f.y * len, -f.x * len};
+        const int p = r.integer(3, 224);
+        const int c = r.integer(0, 799);
+        const bool y_axis = r.chance(0.5);
+        const double v = floor_chain(s.player, p, c, y_axis);
+        const double edge = std::floor(v * 64.0 + 0.5) / 64.0;
+        if (!put_on_texel_edge(s.player, p, c, y_axis, edge)) continue;
+        ++placed;
+        ASSERT_TRUE(same_frame(s, true)) << "scene " << i << " row " << 225 + p << " column " << c;
+    }
+    EXPECT_GT(placed, 60);
+}
+
+// Textures taller than the fogged-column tables hold are fogged pixel by
+// pixel; sprites of every size use them too.
+TEST_P(RenderExact, TallTextures) {
+    OwnedImage tall(3, 1500, [](int x, int y) { return Colour{uint8_t(x * 80), uint8_t(y), uint8_t(y >> 8), 255}; });
+    RandomScenes r(GetParam() ? 31 : 32);
+    for (int i = 0; i < 20; ++i) {
+        Scene s;
+        s.assets.world_textures = &tall.image;
+        s.assets.sprite_textures = &tall.image;
+        for (MapCell& c : s.map) c = r.chance(0.3) ? 1 : 0;
+        s.player.pos = {r.uniform(1.0, 29.0), r.uniform(1.0, 29.0)};
+        s.player.dir = static_cast<float>(r.uniform(-3.2, 3.2));
+        const Vec2 f = angle_to_cart(s.player.dir);
+        s.player.camera_plane = {f.y * 0.66, -f.x * 0.66};
+        s.add_sprite({s.player.pos.x + f.x * 0.7, s.player.pos.y + f.y * 0.7}, 0, {1.0, 1.0});
+        ASSERT_TRUE(same_frame(s, i % 2 == 0)) << i;
+    }
+}
+
+// Just below a whole cell, x - floor(x) rounds up to 1 and the texel column
+// wraps to 0: the texel arithmetic must keep that rounding rather than take
+// the texel from floor(x * width), which would give the last column. With
+// the plane (1, 0) and the view along +x the left edge ray is (0, 0), so every
+// row starts at the player's own position.
+TEST_P(RenderExact, FloorPointsJustBelowACellEdge) {
+    OwnedImage tex(64, 64, [](int x, int y) { return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255}; });
+    const double below[] = {-1e-20, -1e-300, -4.9e-324, -std::ldexp(1.0, -54), 3.0 - std::ldexp(1.0, -51)};
+    for (double x : below) {
+        for (Vec2 plane : {Vec2{1.0, 0.0}, Vec2{1.0, 0.66}}) {
+            Scene s;
+            s.assets.missing = tex.image;
+            s.player.dir = 0.0f;
+            s.player.camera_plane = plane;
+            s.player.pos = {x, x};
+            ASSERT_TRUE(same_frame(s, true)) << x << " plane " << plane.x << "," << plane.y;
+        }
+    }
+}

@@ -1,0 +1,181 @@
+// The replay tool as a user runs it: command line, script checking, standard
+// output, trace and frame dumps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <stb/stb_image.h>
+
+#include "main/model/lines.hpp"
+#include "main/script.hpp"
+#include "replay/trace.hpp"
+#include "support/run_process.hpp"
+
+using testsupport::run_process;
+using testsupport::split_lines;
+using testsupport::TempDir;
+
+namespace {
+
+const std::string LOAD_LINE = rc::LINE_LOAD_IMAGES;
+
+testsupport::ProcessResult run_replay_tool(const TempDir& dir, std::vector<std::string> args,
+                                  const std::string& stdin_text = "") {
+    args.insert(args.begin(), RAYCASTER_REPLAY);
+    return run_process(args, dir.path(), stdin_text);
+}
+
+}  // namespace
+
+TEST(ReplayTool, RunsAScriptWithTraceAndFrameDumps) {
+    TempDir dir;
+    dir.add_assets();
+    dir.write("walk.script",
+              "# two idle frames\n"
+              "frame 0.016666668\n"
+              "\n"
+              "gun 1   # commands apply to the next frame\n"
+              "frame\t0.016666668 \t W  SPACE\n"
+              "pose 10 10 0 0 0.66  # after the last frame: applies to nothing\n");
+    auto r = run_replay_tool(dir, {"--trace", "trace.jsonl", "--frames", "out/frames", "walk.script"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = split_lines(r.out);
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], LOAD_LINE);
+    EXPECT_EQ(lines.back(), rc::LINE_FREE);
+
+    auto trace = split_lines(testsupport::read_file(dir.file("trace.jsonl")));
+    ASSERT_EQ(trace.size(), 2u);
+    EXPECT_EQ(trace[0].rfind("{\"frame\":1,\"time\":1,\"player\":{\"pos\":[3,6],", 0), 0u) << trace[0];
+    EXPECT_NE(trace[1].find("\"gun\":1}"), std::string::npos) << trace[1];
+    EXPECT_NE(trace[0].find("\"draws\":[[\"clear\",24,24,24,255],[\"npatch\",0,0,1600,900]"),
+              std::string::npos);
+
+    for (const char* name : {"out/frames/frame-000001.png", "out/frames/frame-000002.png"}) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(dir.file(name).c_str(), &w, &h, &n, 0);
+        ASSERT_NE(px, nullptr) << name;
+        EXPECT_EQ(w, 800);
+        EXPECT_EQ(h, 450);
+        EXPECT_EQ(n, 4);
+        stbi_image_free(px);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/frames/frame-000003.png")));
+}
+
+TEST(ReplayTool, TheFirstIdleFrameTracesExactlyAsDocumented) {
+    TempDir dir;
+    dir.add_assets();
+    auto r = run_replay_tool(dir, {"--trace", "t.jsonl", "-"}, "frame 0.016666668\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testsupport::read_file(dir.file("t.jsonl")),
+              "{\"frame\":1,\"time\":1,"
+              "\"player\":{\"pos\":[3,6],\"vel\":[0,0],\"dir\":3.14159274,\"dir_vel\":0,"
+              "\"camera_plane\":[0,0.66000000000000003],\"gun\":0},"
+              "\"draw_minimap\":false,"
+              "\"entities\":[{\"type\":0,\"pos\":[2,3],\"vel\":[0,0],\"z\":0,\"dead\":false,"
+              "\"collides\":true,\"simulated\":true},"
+              "{\"type\":1,\"pos\":[5,7],\"vel\":[0,0],\"z\":4.9979169270678332,\"dead\":false,"
+              "\"collides\":false,\"simulated\":false}],"
+              "\"occupied_cells\":[61,62,91,92,184,185,214,215,183],"
+              "\"draws\":[[\"clear\",24,24,24,255],[\"npatch\",0,0,1600,900],"
+              "[\"rect\",75,125,50,50,255,0,0,255],[\"rect\",225,325,50,50,255,0,0,255]]}\n");
+}
+
+TEST(ReplayTool, ReadsTheScriptFromStandardInput) {
+    TempDir dir;
+    dir.add_assets();
+    auto r = run_replay_tool(dir, {"-"}, "frame 0.5\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(split_lines(r.out).size(), 5u);
+}
+
+TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
+    struct Case { std::string script; std::string error; };
+    const Case cases[] = {
+        {"frame 0.1\njump 3\n", "bad.script:2: unknown command 'jump'"},
+        {"frame\n", "bad.script:1: frame: expected a frame time (DT [KEY ...])"},
+        {"frame x\n", "bad.script:1: frame time must be a decimal number, not 'x'"},
+        {"frame nan\n", "bad.script:1: frame time must be a decimal number, not 'nan'"},
+        {"frame 0x10\n", "bad.script:1: frame time must be a decimal number, not '0x10'"},
+        {"frame 1e999\n", "bad.script:1: frame time is not a finite number: '1e999'"},
+        {"frame 1e300\n", "bad.script:1: frame time is out of range for a float: '1e300'"},
+        {"frame 0.1 Q\n", "bad.script:1: frame: unknown key 'Q' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
+        {"frame 0.1 W W\n", "bad.script:1: frame: key 'W' listed twice"},
+        {"frame 0.1 w\n", "bad.script:1: frame: unknown key 'w' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
+        {"\n# fine\npose 1 2 3 4\n", "bad.script:3: pose: expected X Y DIR PLANE_X PLANE_Y"},
+        {"pose 1 2 1e39 0 0\n", "bad.script:1: DIR is out of range for a float: '1e39'"},
+        {"spawn 1.5 2 3 1 1 0 1 1\n", "bad.script:1: TYPE must be a whole number from -2147483648 to 2147483647, not '1.5'"},
+        {"spawn 1 2 3 1 1 -1 1 1\n", "bad.script:1: TEXTURE must be a whole number, 0 or more, not '-1'"},
+        {"spawn 1 2 3 1 1\n", "bad.script:1: spawn: expected TYPE X Y W H TEXTURE UV_X UV_Y"},
+        {"gun\n", "bad.script:1: gun: expected N (0 none, 1 pistol)"},
+        {"floors maybe\n", "bad.script:1: floors: expected 'on' or 'off', not 'maybe'"},
+        {"cell 30 0 1\n", "bad.script:1: X must be a whole number from 0 to 29, not '30'"},
+        {"cell 0 -1 1\n", "bad.script:1: Y must be a whole number from 0 to 29, not '-1'"},
+        {"cell 0 0 32768\n", "bad.script:1: VALUE must be a whole number from -32768 to 32767, not '32768'"},
+        {"frame 0.1\r\nframe 0.1 \x01\n", "bad.script:2: frame: unknown key '?' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.add_assets();
+        dir.write("bad.script", c.script);
+        auto r = run_replay_tool(dir, {"--trace", "t.jsonl", "bad.script"});
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_EQ(r.out, "") << c.script;  // nothing ran, not even start-up
+        EXPECT_EQ(r.err, c.error + "\n") << c.script;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("t.jsonl"))) << c.script;
+    }
+}
+
+TEST(ReplayTool, StandardInputIsNamedDashInErrors) {
+    TempDir dir;
+    dir.add_assets();
+    auto r = run_replay_tool(dir, {"-"}, "frame 1\nframe\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "-:2: frame: expected a frame time (DT [KEY ...])\n");
+}
+
+TEST(ReplayTool, BadCommandLinesExitTwoWithOneLine) {
+    TempDir dir;
+    dir.add_assets();
+    dir.write("ok.script", "frame 1\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--trace"},
+        {"--bogus", "ok.script"},
+        {"ok.script", "ok.script"},
+        {"absent.script"},
+    };
+    for (const auto& args : cases) {
+        auto r = run_replay_tool(dir, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+    }
+}
+
+TEST(ReplayTool, AMissingFallbackImageStopsWithStatusOne) {
+    TempDir dir;  // no assets/ here
+    dir.write("ok.script", "frame 1\n");
+    auto r = run_replay_tool(dir, {"ok.script"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "assets/missing.png: cannot open the file\n");
+}
+
+TEST(ReplayTrace, NumbersReadBackExactlyAndNonFiniteOnesAreStrings) {
+    struct Case { double v; const char* text; };
+    const Case doubles[] = {
+        {3.0, "3"}, {0.66, "0.66000000000000003"}, {-0.0, "-0"},
+        {1.0 / 0.0, "\"Infinity\""}, {-1.0 / 0.0, "\"-Infinity\""}, {0.0 / 0.0, "\"NaN\""},
+    };
+    for (const Case& c : doubles) {
+        std::string s;
+        replay::append_double(s, c.v);
+        EXPECT_EQ(s, c.text);
+    }
+    std::string f;
+    replay::append_float(f, 3.14159265f);
+    EXPECT_EQ(f, "3.14159274");
+    EXPECT_EQ(static_cast<float>(std::stod(f)), 3.14159265f);
+}
