@@ -11,7 +11,7 @@ namespace rc {
 
 namespace {
 
-constexpr float POS_Z = 225.0f;  // eye height in rows
+constexpr float POS_Z = HORIZON;  // eye height in rows: the horizon row
 constexpr int WHITE_ROWS = 3;    // rows this close to the horizon are white
 constexpr Colour HAZE_WHITE{255, 255, 255, 255};
 
