@@ -72,7 +72,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.world.map.fill(0);
 
     g.assets = Assets{};
-    if (!load_missing_image(g.assets.missing)) {
+    if (!load_missing_image(g.assets.missing, options.data_dir)) {
         if (options.window) CloseWindow();
         return nullptr;
     }

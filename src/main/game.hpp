@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <raylib.h>
@@ -36,6 +37,9 @@ struct StartOptions {
     bool window = true;
     // The AVX2 kernels where the processor has them; false runs the portable ones.
     bool avx2 = true;
+    // An installed game's data folder: a start folder without assets/missing.png
+    // takes the copy there. Empty: the start folder only (the replay tool, the tests).
+    std::string data_dir;
 };
 
 // Start-up: the window, the map, the fallback image, the image tables, the

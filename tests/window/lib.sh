@@ -45,14 +45,15 @@ start_xvfb() {
   fail "could not start Xvfb"
 }
 
-# Starts the game from the current folder (stdout and stderr to $WORK) and
-# waits for its window; sets GAME_PID and WINDOW_ID. Now and then, on a busy
-# machine, the game gets no window on the display at all; that start is
-# abandoned (its output shown) and the game started again, up to three times.
+# Starts the game (RAYCASTER_GAME, by default the build tree's) from the given
+# folder or the current one (stdout and stderr to $WORK) and waits for its
+# window; sets GAME_PID and WINDOW_ID. Now and then, on a busy machine, the
+# game gets no window on the display at all; that start is abandoned (its
+# output shown) and the game started again, up to three times.
 start_game() {
   local dir="${1:-.}" attempt
   for attempt in 1 2 3; do
-    (cd "$dir" && exec "$RAYCASTER_BUILD/raycaster") >"$WORK/stdout" 2>"$WORK/stderr" &
+    (cd "$dir" && exec "${RAYCASTER_GAME:-$RAYCASTER_BUILD/raycaster}") >"$WORK/stdout" 2>"$WORK/stderr" &
     GAME_PID=$!
     if find_window; then return 0; fi
     echo "start_game: no window on attempt $attempt; the game said:" >&2

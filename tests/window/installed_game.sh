@@ -1,0 +1,46 @@
+# The game installed into a temporary prefix and started from a folder with
+# no assets/ of its own: it finds the installed fallback image, shows the same
+# first frame as the replay, and closes on Escape with status 0. From a folder
+# with a damaged assets/missing.png it stops as ever, naming that file; the
+# installed replay tool reads the start folder's file only.
+source "$(dirname "$0")/lib.sh"
+prefix="$WORK/prefix"
+cmake --install "$RAYCASTER_BUILD" --prefix "$prefix" >"$WORK/install.log" ||
+  { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
+for f in bin/raycaster bin/raycaster-replay share/raycaster/missing.png \
+         share/applications/raycaster.desktop share/icons/hicolor/scalable/apps/raycaster.svg; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+export RAYCASTER_GAME="$prefix/bin/raycaster"
+
+# The first frame as the replay draws it with the repository's image.
+printf 'frame 0.016666668\n' >"$WORK/one.script"
+"$RAYCASTER_BUILD/raycaster-replay" --frames "$WORK/replay" "$WORK/one.script" >/dev/null
+
+mkdir -p "$WORK/elsewhere"
+start_xvfb
+start_game "$WORK/elsewhere"
+sleep 1.5
+screenshot "$WORK/shot.png"
+"$RAYCASTER_BUILD/window-check" scaled "$WORK/shot.png" "$WORK/replay/frame-000001.png" ||
+  fail "the installed game's window differs from the replay's first frame"
+press_key Escape
+status="$(wait_game 20)"
+[ "$status" = 0 ] || fail "the installed game ended with status $status"
+[ ! -s "$WORK/stderr" ] || fail "the installed game wrote to standard error"
+[ "$(game_lines | tail -n 1)" = "TODO: IMPLEMENT FREEING ASSETS" ] || fail "the shutdown line is missing"
+
+# A damaged file in the start folder is reported, not passed over.
+mkdir -p "$WORK/damaged/assets"
+echo "not a picture" >"$WORK/damaged/assets/missing.png"
+status=0
+(cd "$WORK/damaged" && exec timeout 30 "$RAYCASTER_GAME") >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+[ "$status" = 1 ] && [ "$(cat "$WORK/stderr")" = "assets/missing.png: not a readable image" ] ||
+  fail "a damaged start-folder file gave status $status"
+
+status=0
+(cd "$WORK/elsewhere" && exec "$prefix/bin/raycaster-replay" "$WORK/one.script") \
+  >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+[ "$status" = 1 ] && [ "$(cat "$WORK/stderr")" = "assets/missing.png: cannot open the file" ] ||
+  fail "the installed replay tool, started without assets/, gave status $status"
+echo "ok"
