@@ -32,7 +32,7 @@ set(CPACK_STRIP_FILES ON)
 include(CPack)
 
 # The package's own test: builds the .deb and checks what is in it.
-if(TARGET raycaster)
+if(TARGET raycaster AND RAYCASTER_TESTS)
   add_test(NAME package.deb COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/deb.sh
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(package.deb PROPERTIES

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Paints the 2D drawing calls of one frame of a replay trace into a PNG.
 
 The replay tool records the window's clear, rectangles and lines in its trace
@@ -14,11 +14,14 @@ wide, both blended by their alpha over what is below, as the window does. The
 frame texture ("npatch") is not painted: use the frame dumps for the 3D view.
 The collision step's red boxes come after the minimap's last line in the
 list; they are issued after the frame is presented, so they are left out.
+
+It runs on Debian's Python (/usr/bin/python3) with Debian's python3-pil,
+which scripts/setup installs.
 """
 import json
-import struct
 import sys
-import zlib
+
+from PIL import Image
 
 WIDTH, HEIGHT = 1600, 900
 
@@ -56,17 +59,7 @@ def line(px, x1, y1, x2, y2, c):
 
 
 def write_png(path, px):
-    raw = b"".join(b"\x00" + bytes(px[y * WIDTH * 3:(y + 1) * WIDTH * 3]) for y in range(HEIGHT))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 2, 0, 0, 0)))
-        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
-        f.write(chunk(b"IEND", b""))
+    Image.frombytes("RGB", (WIDTH, HEIGHT), bytes(px)).save(path)
 
 
 def main():

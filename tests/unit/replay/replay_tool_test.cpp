@@ -163,6 +163,27 @@ TEST(ReplayTool, AMissingFallbackImageStopsWithStatusOne) {
     EXPECT_EQ(r.err, "assets/missing.png: cannot open the file\n");
 }
 
+TEST(ReplayTool, TheMinimapPictureIsWhatItsTracePaints) {
+    // docs/minimap.png, made as the README shows, with Debian's Python and PIL.
+    TempDir dir;
+    dir.add_assets();
+    auto r = run_replay_tool(dir, {"--trace", "minimap.jsonl", "-"}, "frame 0.016 RIGHT_ALT\nframe 0.016\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string painter = std::string(RAYCASTER_SOURCE_DIR) + "/docs/draws_to_png.py";
+    auto p = run_process({"/usr/bin/python3", painter, "minimap.jsonl", "minimap.png"}, dir.path());
+    ASSERT_EQ(p.status, 0) << p.err;
+    auto pixels = [](const std::string& path) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
+        std::string rgb = px ? std::string(reinterpret_cast<char*>(px), size_t(w) * h * 3) : "";
+        stbi_image_free(px);
+        return std::to_string(w) + "x" + std::to_string(h) + ":" + rgb;
+    };
+    const std::string made = pixels(dir.file("minimap.png"));
+    EXPECT_EQ(made.substr(0, 9), "1600x900:");
+    EXPECT_TRUE(made == pixels(std::string(RAYCASTER_SOURCE_DIR) + "/docs/minimap.png"));
+}
+
 TEST(ReplayTrace, NumbersReadBackExactlyAndNonFiniteOnesAreStrings) {
     struct Case { double v; const char* text; };
     const Case doubles[] = {
