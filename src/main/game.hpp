@@ -39,7 +39,7 @@ struct StartOptions {
     bool avx2 = true;
     // An installed game's data folder: a start folder without assets/missing.png
     // takes the copy there. Empty: the start folder only (the replay tool, the tests).
-    std::string data_dir;
+    std::string data_dir = {};
 };
 
 // Start-up: the window, the map, the fallback image, the image tables, the
