@@ -7,6 +7,7 @@
 #include "main/model/state.hpp"
 #include "main/simulation/collision.hpp"
 #include "main/simulation/hitscan.hpp"
+#include "main/simulation/input.hpp"
 
 namespace rc {
 
@@ -21,16 +22,16 @@ constexpr double QUARTER_TURN = std::numbers::pi / 2.0;
 }  // namespace
 
 void update_player(World& world, EntityList& entities, Player& player) {
-    if (IsKeyPressed(KEY_RIGHT_ALT)) draw_minimap = !draw_minimap;
+    if (key_pressed(KEY_RIGHT_ALT)) draw_minimap = !draw_minimap;
 
     const Vec2 f = angle_to_cart(player.dir);
     Vec2 acc{0.0, 0.0};
-    if (IsKeyDown(KEY_W)) acc = f;
-    if (IsKeyDown(KEY_S)) acc = -f;  // replaces W, never adds to it
+    if (key_down(KEY_W)) acc = f;
+    if (key_down(KEY_S)) acc = -f;  // replaces W, never adds to it
 
-    const bool strafing = IsKeyDown(KEY_LEFT_ALT);
-    const bool right = IsKeyDown(KEY_D);
-    const bool left = IsKeyDown(KEY_A);
+    const bool strafing = key_down(KEY_LEFT_ALT);
+    const bool right = key_down(KEY_D);
+    const bool left = key_down(KEY_A);
     // The two strafes cancel only up to rounding: cos(pi/2) is not 0, and
     // against a near-axis facing the leftover (about 1e-16) is not absorbed.
     // Normalised, that leftover would become a full push backwards, so when
@@ -50,11 +51,11 @@ void update_player(World& world, EntityList& entities, Player& player) {
     }
 
     // Fired from where the player stands before this frame's move.
-    if (IsKeyPressed(KEY_SPACE)) player_attack(world, entities, player, false);
+    if (key_pressed(KEY_SPACE)) player_attack(world, entities, player, false);
 
     acc = normalize(acc) * MOVE_ACCELERATION;
 
-    const float dt = GetFrameTime();
+    const float dt = frame_time();
     player.body.vel = player.body.vel + acc * static_cast<double>(dt);
     // The collision step gets the undamped velocity; contact never lowers it.
     player.pos = process_body_collisions(world.map.data(), entities, player.pos, player.body, nullptr);

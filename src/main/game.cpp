@@ -35,11 +35,14 @@ void render_frame(Game& g) {
     rebuild_sprite_list(g.entities, g.sprites_to_render);
 
     BeginDrawing();
+    if (g.screen) g.screen->begin_picture();
     ClearBackground(BACKGROUND_COLOR);
     render_view(*g.renderer, g.player, g.world.map.data(), g.sprites_to_render, draw_floor_and_ceiling,
                 g.pixels.data(), g.z_buffer.data());
     present(g);
+    if (g.screen) g.screen->end_picture();
     EndDrawing();
+    if (g.screen) g.screen->after_present();
 }
 
 void simulate_frame(Game& g) {
@@ -62,6 +65,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     if (options.window) {
         InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
         SetTargetFPS(60);
+        if (options.screen) options.screen->window_opened();
     }
 
     // The game's objects are large (the frame buffer alone is 1.4 MB), so they
@@ -69,10 +73,12 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     auto game = std::make_unique<Game>();
     Game& g = *game;
     g.window = options.window;
+    g.screen = options.window ? options.screen : nullptr;
     g.world.map.fill(0);
 
     g.assets = Assets{};
     if (!load_missing_image(g.assets.missing, options.data_dir)) {
+        if (g.screen) g.screen->window_closing();
         if (options.window) CloseWindow();
         return nullptr;
     }
@@ -104,6 +110,7 @@ void stop_game(Game& g) {
     std::vector<double>().swap(g.z_buffer);
     UnloadImage(g.render_img);
     UnloadTexture(g.tex);
+    if (g.screen) g.screen->window_closing();
     if (g.window) CloseWindow();
     UnloadImage(g.assets.missing);
 }
@@ -111,7 +118,7 @@ void stop_game(Game& g) {
 int run_game(GameHooks* hooks, const StartOptions& options) {
     std::unique_ptr<Game> game = start_game(options);
     if (!game) return 1;
-    while (!WindowShouldClose()) {
+    while ((!hooks || hooks->more_frames()) && !WindowShouldClose()) {
         if (hooks) hooks->before_frame(*game);
         run_frame(*game);
         if (hooks) hooks->after_frame(*game);

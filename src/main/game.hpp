@@ -16,6 +16,20 @@
 
 namespace rc {
 
+// What the real window adds to a frame's drawing: the picture fitted to the
+// window's size, screenshots, fullscreen. Without one (the replay tool, the
+// benchmark, the tests) the picture is drawn straight into a 1600 x 900
+// window.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual void window_opened() {}   // right after the window opens
+    virtual void begin_picture() {}   // after BeginDrawing, before the background is cleared
+    virtual void end_picture() {}     // after the picture, before EndDrawing
+    virtual void after_present() {}   // after EndDrawing, before the simulation
+    virtual void window_closing() {}  // before the window closes
+};
+
 // Every long-lived object of a run, owned by whoever started it.
 struct Game {
     World world;
@@ -29,6 +43,7 @@ struct Game {
     SpriteList sprites_to_render;
     std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
     bool window;                         // whether this run opened the window
+    Screen* screen = nullptr;            // the run's, or null
 };
 
 struct StartOptions {
@@ -40,6 +55,8 @@ struct StartOptions {
     // An installed game's data folder: a start folder without assets/missing.png
     // takes the copy there. Empty: the start folder only (the replay tool, the tests).
     std::string data_dir = {};
+    // Owned by the caller; used only with a window.
+    Screen* screen = nullptr;
 };
 
 // Start-up: the window, the map, the fallback image, the image tables, the
@@ -65,6 +82,9 @@ struct GameHooks {
     virtual ~GameHooks() = default;
     virtual void before_frame(Game&) {}
     virtual void after_frame(Game&) {}
+    // Asked before every frame: false ends the loop as the window's asking
+    // to close would.
+    virtual bool more_frames() { return true; }
 };
 
 // Runs the game until the window asks to close. Returns 0, or 1 when the

@@ -8,6 +8,16 @@
 
 namespace replay {
 
+const ScriptKey SCRIPT_KEYS[SCRIPT_KEY_COUNT] = {
+    {"W", KEY_W},
+    {"A", KEY_A},
+    {"S", KEY_S},
+    {"D", KEY_D},
+    {"LEFT_ALT", KEY_LEFT_ALT},
+    {"RIGHT_ALT", KEY_RIGHT_ALT},
+    {"SPACE", KEY_SPACE},
+};
+
 namespace {
 
 struct Fault {
@@ -89,13 +99,8 @@ void expect_args(const std::vector<std::string_view>& words, size_t n, const cha
 }
 
 int key_code(std::string_view name) {
-    if (name == "W") return KEY_W;
-    if (name == "A") return KEY_A;
-    if (name == "S") return KEY_S;
-    if (name == "D") return KEY_D;
-    if (name == "LEFT_ALT") return KEY_LEFT_ALT;
-    if (name == "RIGHT_ALT") return KEY_RIGHT_ALT;
-    if (name == "SPACE") return KEY_SPACE;
+    for (const ScriptKey& k : SCRIPT_KEYS)
+        if (name == k.name) return k.code;
     return -1;
 }
 

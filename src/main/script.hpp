@@ -32,6 +32,15 @@ struct Script {
     std::vector<FrameLine> frames;
 };
 
+// The keys a frame line may list: their names in a script and their
+// graphics library codes, in the order a recording writes them.
+struct ScriptKey {
+    const char* name;
+    int code;
+};
+inline constexpr int SCRIPT_KEY_COUNT = 7;
+extern const ScriptKey SCRIPT_KEYS[SCRIPT_KEY_COUNT];
+
 // On a fault, error holds "NAME:LINE: what is wrong" and false is returned.
 bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error);
 

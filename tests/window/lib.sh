@@ -6,6 +6,7 @@ set -euo pipefail
 : "${RAYCASTER_BUILD:?set RAYCASTER_BUILD to the build tree}"
 
 XVFB_PID=""
+WM_PID=""
 GAME_PID=""
 WORK="$(mktemp -d)"
 
@@ -18,6 +19,7 @@ cleanup() {
     cat "$WORK/stderr" >&2
   fi
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
 }
@@ -29,12 +31,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # video driver when the X server is slow to answer, and show no window here.
 export SDL_VIDEODRIVER=x11
 
-# Starts Xvfb on a free display of 1600 x 900 x 24 and exports DISPLAY.
+# Starts Xvfb on a free display of 1600 x 900 x 24 (or WIDTHxHEIGHT x 24)
+# and exports DISPLAY.
 start_xvfb() {
-  local n
+  local n size="${1:-1600x900}"
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 50); do
       [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
@@ -45,15 +48,42 @@ start_xvfb() {
   fail "could not start Xvfb"
 }
 
+# Ends the game, the window manager and Xvfb, so that another display can start.
+stop_xvfb() {
+  local pid
+  for pid in "$GAME_PID" "$WM_PID" "$XVFB_PID"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  GAME_PID="" WM_PID="" XVFB_PID=""
+}
+
+# Starts a window manager on the display: fullscreen on X is the window
+# manager's to grant. Waits until it has taken over.
+start_wm() {
+  command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup installs it)"
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 50); do
+    xdotool search --class openbox >/dev/null 2>&1 && return 0
+    kill -0 "$WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "the window manager did not start"
+}
+
 # Starts the game (RAYCASTER_GAME, by default the build tree's) from the given
-# folder or the current one (stdout and stderr to $WORK) and waits for its
-# window; sets GAME_PID and WINDOW_ID. Now and then, on a busy machine, the
-# game gets no window on the display at all; that start is abandoned (its
-# output shown) and the game started again, up to three times.
+# folder or the current one, with the arguments that follow (stdout and stderr
+# to $WORK), and waits for its window; sets GAME_PID and WINDOW_ID. Now and
+# then, on a busy machine, the game gets no window on the display at all; that
+# start is abandoned (its output shown) and the game started again, up to three
+# times.
 start_game() {
   local dir="${1:-.}" attempt
+  shift || true
   for attempt in 1 2 3; do
-    (cd "$dir" && exec "${RAYCASTER_GAME:-$RAYCASTER_BUILD/raycaster}") >"$WORK/stdout" 2>"$WORK/stderr" &
+    (cd "$dir" && exec "${RAYCASTER_GAME:-$RAYCASTER_BUILD/raycaster}" "$@") >"$WORK/stdout" 2>"$WORK/stderr" &
     GAME_PID=$!
     if find_window; then return 0; fi
     echo "start_game: no window on attempt $attempt; the game said:" >&2
@@ -114,3 +144,21 @@ game_lines() { grep -v -E '^(INFO|WARNING|ERROR|DEBUG|TRACE|FATAL): ' "$WORK/std
 
 # Saves the window's contents as an RGBA PNG.
 screenshot() { "$RAYCASTER_BUILD/x11-grab" "$WINDOW_ID" "$1"; }
+
+# The window's size as WIDTHxHEIGHT, and its place: "X Y WIDTH HEIGHT".
+window_size() { "$RAYCASTER_BUILD/x11-grab" --where "$WINDOW_ID" | awk '{ print $3 "x" $4 }'; }
+window_place() { "$RAYCASTER_BUILD/x11-grab" --where "$WINDOW_ID"; }
+
+# Prints the newest of the last N replay frames in DIR (frame-NNNNNN.png, COUNT
+# of them) that the window picture SHOT shows doubled; false if none does.
+frame_shown() {
+  local shot="$1" dir="$2" count="$3" last="$4" n f
+  for ((n = count; n > count - last && n > 0; n--)); do
+    f="$(printf '%s/frame-%06d.png' "$dir" "$n")"
+    if "$RAYCASTER_BUILD/window-check" scaled "$shot" "$f" 2>/dev/null; then
+      echo "$f"
+      return 0
+    fi
+  done
+  return 1
+}

@@ -1,6 +1,11 @@
 // Checks on screenshots of the real window:
 //   window-check scaled SHOT FRAME   every window pixel is the frame pixel (x/2, y/2)
 //   window-check minimap SHOT        the start state's minimap marker and lines are there
+//   window-check fitted SHOT PICTURE  a window of any size shows the 1600 x 900 picture
+//                                    (PICTURE itself, or an 800 x 450 frame doubled) scaled
+//                                    to the largest 16:9 box that fits, centred on the
+//                                    background colour
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +45,57 @@ int scaled(const char* shot_path, const char* frame_path) {
         }
     }
     if (wrong) return std::fprintf(stderr, "%ld window pixels differ\n", wrong), 1;
+    return 0;
+}
+
+// The picture pixels a window pixel may show along one axis, for a picture
+// of `size` pixels scaled to `box` window pixels starting at `at`: the one
+// under the pixel's centre, and where that centre falls exactly on a
+// boundary between two picture pixels, the one before as well (the
+// rasteriser's interpolation may land either side of an exact boundary).
+struct Source {
+    int first, last;
+};
+
+Source nearest(int window_pixel, int at, int box, int size) {
+    const long n = (2L * (window_pixel - at) + 1) * size;
+    const long d = 2L * box;
+    const int t = static_cast<int>(n / d);
+    return Source{n % d == 0 && t > 0 ? t - 1 : t, t};
+}
+
+int fitted(const char* shot_path, const char* picture_path) {
+    Picture shot(shot_path), picture(picture_path);
+    if (!shot.px || !picture.px) return std::fprintf(stderr, "cannot read the pictures\n"), 1;
+    const bool frame = picture.w == 800 && picture.h == 450;
+    if (!frame && (picture.w != 1600 || picture.h != 900))
+        return std::fprintf(stderr, "the picture is %dx%d, not 800x450 or 1600x900\n", picture.w, picture.h), 1;
+    const int steps = std::min(shot.w / 16, shot.h / 9);
+    const int bw = steps * 16, bh = steps * 9;
+    const int bx = (shot.w - bw) / 2, by = (shot.h - bh) / 2;
+    const unsigned char background[3] = {24, 24, 24};
+    long wrong = 0;
+    for (int y = 0; y < shot.h; ++y) {
+        for (int x = 0; x < shot.w; ++x) {
+            const unsigned char* s = shot.at(x, y);
+            bool ok = false;
+            if (x < bx || x >= bx + bw || y < by || y >= by + bh) {
+                ok = same_rgb(s, background);
+            } else {
+                const Source sx = nearest(x, bx, bw, 1600), sy = nearest(y, by, bh, 900);
+                for (int py = sy.first; py <= sy.last && !ok; ++py)
+                    for (int px = sx.first; px <= sx.last && !ok; ++px)
+                        ok = same_rgb(s, frame ? picture.at(px / 2, py / 2) : picture.at(px, py));
+            }
+            if (!ok) {
+                if (wrong < 5)
+                    std::fprintf(stderr, "window (%d, %d) is %d,%d,%d (picture box %d,%d %dx%d)\n", x, y, s[0], s[1],
+                                 s[2], bx, by, bw, bh);
+                ++wrong;
+            }
+        }
+    }
+    if (wrong) return std::fprintf(stderr, "%ld of %dx%d window pixels differ\n", wrong, shot.w, shot.h), 1;
     return 0;
 }
 
@@ -85,6 +141,7 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "scaled" && argc == 4) return scaled(argv[2], argv[3]);
     if (mode == "minimap" && argc == 3) return minimap(argv[2]);
-    std::fprintf(stderr, "usage: window-check scaled SHOT FRAME | window-check minimap SHOT\n");
+    if (mode == "fitted" && argc == 4) return fitted(argv[2], argv[3]);
+    std::fprintf(stderr, "usage: window-check scaled SHOT FRAME | minimap SHOT | fitted SHOT PICTURE\n");
     return 2;
 }

@@ -1,31 +1,45 @@
 // x11-grab WINDOW_ID FILE: saves a window's pixels as an 8-bit RGBA PNG, so
 // tests can compare what the real program shows with the replay's frames.
+// x11-grab --where WINDOW_ID: prints "X Y WIDTH HEIGHT", the window's place on
+// the screen (inside a window manager's frame, if any).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+int where(Display* dpy, Window win, const XWindowAttributes& attr) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy, win, attr.root, 0, 0, &x, &y, &child);
+    std::printf("%d %d %d %d\n", x, y, attr.width, attr.height);
+    XCloseDisplay(dpy);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: x11-grab WINDOW_ID FILE\n");
+        std::fprintf(stderr, "usage: x11-grab WINDOW_ID FILE | x11-grab --where WINDOW_ID\n");
         return 2;
     }
+    const bool tell_where = std::string(argv[1]) == "--where";
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         std::fprintf(stderr, "x11-grab: cannot open the display\n");
         return 1;
     }
-    Window win = static_cast<Window>(std::strtoul(argv[1], nullptr, 0));
+    Window win = static_cast<Window>(std::strtoul(argv[tell_where ? 2 : 1], nullptr, 0));
     XWindowAttributes attr;
     if (!XGetWindowAttributes(dpy, win, &attr)) {
         std::fprintf(stderr, "x11-grab: no such window\n");
         return 1;
     }
+    if (tell_where) return where(dpy, win, attr);
     XImage* img = XGetImage(dpy, win, 0, 0, attr.width, attr.height, AllPlanes, ZPixmap);
     if (!img) {
         std::fprintf(stderr, "x11-grab: cannot read the window\n");

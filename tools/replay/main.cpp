@@ -1,13 +1,9 @@
 // raycaster-replay [--trace FILE] [--frames DIR] SCRIPT
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
-#include "main/script.hpp"
+#include "main/script_file.hpp"
 #include "replay/replay.hpp"
 
 namespace {
@@ -17,19 +13,6 @@ constexpr const char* USAGE = "usage: raycaster-replay [--trace FILE] [--frames 
 int bad_usage(const std::string& what) {
     std::fprintf(stderr, "raycaster-replay: %s (%s)\n", what.c_str(), USAGE);
     return 2;
-}
-
-bool read_all(const std::string& path, std::string& text) {
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return !in.bad();
 }
 
 }  // namespace
@@ -53,14 +36,9 @@ int main(int argc, char** argv) {
     }
     if (!have_script) return bad_usage("no script given");
 
-    std::string text;
-    if (!read_all(script_path, text)) {
-        std::fprintf(stderr, "%s:0: cannot read the script\n", script_path.c_str());
-        return 2;
-    }
     replay::Script script;
     std::string error;
-    if (!replay::parse_script(text, script_path, script, error)) {
+    if (!rc::load_script(script_path, script, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }

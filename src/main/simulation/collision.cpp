@@ -5,6 +5,7 @@
 #include <raylib.h>
 
 #include "main/model/frame.hpp"
+#include "main/simulation/input.hpp"
 #include "math/convert.hpp"
 
 namespace rc {
@@ -38,7 +39,7 @@ Rect hitbox_at(double x, double y) {
 Vec2 process_body_collisions(const MapCell* map, const EntityList& entities, Vec2 pos, Body body,
                              const Entity* self) {
     const Vec2 vel = body.vel;
-    const double dt = static_cast<double>(GetFrameTime());
+    const double dt = static_cast<double>(frame_time());
     const Vec2 next_pos = pos + vel * dt;
 
     // Leaving the map square is free. This also sends away every position that

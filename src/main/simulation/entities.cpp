@@ -3,11 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include <raylib.h>
-
 #include "main/model/lines.hpp"
 #include "main/model/state.hpp"
 #include "main/simulation/collision.hpp"
+#include "main/simulation/input.hpp"
 
 namespace rc {
 
@@ -42,7 +41,7 @@ void update_follower(Entity& e, const Player& player, double dt) {
 }  // namespace
 
 void update_entities(EntityList& entities, Player& player) {
-    const double dt = static_cast<double>(GetFrameTime());
+    const double dt = static_cast<double>(frame_time());
     const size_t count = entities.size();
     for (size_t i = 0; i < count; ++i) {
         Entity& e = entities[i];

@@ -1,0 +1,19 @@
+// The game's command line.
+#pragma once
+
+#include <string>
+
+namespace rc {
+
+struct CommandLine {
+    enum class Mode { KEYBOARD, RECORD, PLAY, HELP } mode = Mode::KEYBOARD;
+    std::string file;  // the recording (RECORD) or the script (PLAY)
+};
+
+// The options and the keys, for --help and after a bad command line.
+extern const char* const USAGE;
+
+// False for a bad command line, with error saying what is wrong.
+bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std::string& error);
+
+}  // namespace rc

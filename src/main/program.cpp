@@ -1,0 +1,64 @@
+#include "main/program.hpp"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <raylib.h>
+
+#include "main/missing_image.hpp"
+#include "main/options.hpp"
+#include "main/recording.hpp"
+#include "main/script_file.hpp"
+#include "main/session.hpp"
+#include "main/window_screen.hpp"
+
+namespace rc {
+
+int run_program(int argc, const char* const* argv) {
+    CommandLine line;
+    std::string error;
+    if (!parse_command_line(argc, argv, line, error)) {
+        std::fprintf(stderr, "raycaster: %s\n%s", error.c_str(), USAGE);
+        return 2;
+    }
+    if (line.mode == CommandLine::Mode::HELP) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+
+    // Everything the command line names is checked before the window opens.
+    replay::Script script;
+    if (line.mode == CommandLine::Mode::PLAY && !load_script(line.file, script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    std::optional<Recording> recording;
+    if (line.mode == CommandLine::Mode::RECORD) {
+        recording.emplace();
+        if (!recording->open(line.file, std::time(nullptr), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    // Screenshots go to the folder the game was started in.
+    std::error_code ec;
+    const std::filesystem::path start_folder = std::filesystem::current_path(ec);
+    WindowScreen screen(ec ? std::filesystem::path(".") : start_folder);
+
+    // The window can be resized (and made fullscreen); the picture follows.
+    SetConfigFlags(FLAG_WINDOW_RESIZABLE);
+    Session session;
+    session.recording = recording ? &*recording : nullptr;
+    session.script = line.mode == CommandLine::Mode::PLAY ? &script : nullptr;
+    session.screen = &screen;
+    // An installed game finds its fallback image in its own data folder as well.
+    session.data_dir = installed_data_dir();
+    return run_session(session);
+}
+
+}  // namespace rc

@@ -1,0 +1,68 @@
+#include "main/session.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "main/keyboard_input.hpp"
+#include "main/script_input.hpp"
+#include "main/simulation/input.hpp"
+
+namespace rc {
+
+namespace {
+
+class SessionHooks : public GameHooks {
+public:
+    SessionHooks(KeyboardInput& keyboard, ScriptInput* script, Recording* recording)
+        : keyboard_(keyboard), script_(script), recording_(recording) {}
+
+    bool failed() const { return failed_; }
+
+    void before_frame(Game& g) override {
+        if (script_) script_->next_frame(g);
+        else keyboard_.next_frame();
+    }
+
+    // The frame's line is written once the frame has read everything it reads.
+    void after_frame(Game&) override {
+        if (!recording_ || failed_) return;
+        std::string error;
+        if (!recording_->write_frame(keyboard_.sample(), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            failed_ = true;
+        }
+    }
+
+    bool more_frames() override { return !failed_ && (!script_ || script_->more_frames()); }
+
+private:
+    KeyboardInput& keyboard_;
+    ScriptInput* script_;
+    Recording* recording_;
+    bool failed_ = false;
+};
+
+// Sets the game's input source for as long as it lives.
+struct InputScope {
+    explicit InputScope(InputSource& source) { set_input_source(&source); }
+    ~InputScope() { set_input_source(nullptr); }
+};
+
+}  // namespace
+
+int run_session(const Session& session) {
+    KeyboardInput keyboard(session.recording != nullptr);
+    std::optional<ScriptInput> script;
+    if (session.script) script.emplace(*session.script);
+
+    SessionHooks hooks(keyboard, script ? &*script : nullptr, session.recording);
+    InputScope scope(script ? static_cast<InputSource&>(*script) : keyboard);
+    StartOptions options;
+    options.screen = session.screen;
+    options.data_dir = session.data_dir;
+    const int status = run_game(&hooks, options);
+    return status == 0 && hooks.failed() ? 1 : status;
+}
+
+}  // namespace rc

@@ -1,0 +1,26 @@
+// A run of the game in its window, from the keyboard (recorded or not) or
+// from a script.
+#pragma once
+
+#include <string>
+
+#include "main/game.hpp"
+#include "main/recording.hpp"
+#include "main/script.hpp"
+
+namespace rc {
+
+struct Session {
+    Recording* recording = nullptr;          // every frame is written to it
+    const replay::Script* script = nullptr;  // its frames instead of the keyboard
+    Screen* screen = nullptr;                // the real window's
+    std::string data_dir;                    // as in StartOptions
+};
+
+// Runs the game until the window asks to close, the script ends or the
+// recording fails (its line goes to standard error). Returns 0, or 1 for a
+// fallback image that cannot be used or a recording that could not be
+// written to the end.
+int run_session(const Session& session);
+
+}  // namespace rc

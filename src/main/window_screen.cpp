@@ -1,0 +1,141 @@
+#include "main/window_screen.hpp"
+
+#include <cstdio>
+
+#include <rlgl.h>
+
+#include "main/model/frame.hpp"
+#include "main/screenshot_file.hpp"
+
+namespace rc {
+
+namespace {
+
+constexpr Color BACKGROUND_COLOR{BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, BACKGROUND.a};
+constexpr Color WHITE_TINT{255, 255, 255, 255};
+// Long enough for a window manager to frame and place a new window.
+constexpr int SETTLE_FRAMES = 120;
+
+}  // namespace
+
+void WindowScreen::window_opened() {
+    const int monitor = GetCurrentMonitor();
+    const int monitor_w = GetMonitorWidth(monitor);
+    const int monitor_h = GetMonitorHeight(monitor);
+    const Box window = window_on_monitor(monitor_w, monitor_h);
+    // Where 1600 x 900 fits, the window stays exactly as it opened.
+    if (window.w == WINDOW_WIDTH && window.h == WINDOW_HEIGHT) return;
+    const Vector2 at = GetMonitorPosition(monitor);
+    SetWindowSize(window.w, window.h);
+    SetWindowPosition(static_cast<int>(at.x) + window.x, static_cast<int>(at.y) + window.y);
+    settle_frames_ = SETTLE_FRAMES;
+}
+
+// A window manager's title bar can push a window that fills the monitor off
+// its bottom edge. The frame is taken to be as wide at the right and below as
+// at the left, and the window shrunk to the 16:9 size that fits inside it.
+void WindowScreen::keep_on_monitor() {
+    if (settle_frames_ == 0) return;
+    --settle_frames_;
+    if (IsWindowState(FLAG_BORDERLESS_WINDOWED_MODE)) return;
+    const int monitor = GetCurrentMonitor();
+    const Vector2 origin = GetMonitorPosition(monitor);
+    const Vector2 at = GetWindowPosition();
+    const int left = static_cast<int>(at.x - origin.x);
+    const int top = static_cast<int>(at.y - origin.y);
+    const int monitor_w = GetMonitorWidth(monitor);
+    const int monitor_h = GetMonitorHeight(monitor);
+    if (left < 0 || top < 0) return;
+    if (left + GetScreenWidth() <= monitor_w && top + GetScreenHeight() <= monitor_h) return;
+    const Box fit = fit_16_9(monitor_w - 2 * left, monitor_h - top - left);
+    if (fit.w > 0) SetWindowSize(fit.w, fit.h);
+}
+
+void WindowScreen::fit_picture() {
+    const int w = GetScreenWidth();
+    const int h = GetScreenHeight();
+    scaled_ = w != WINDOW_WIDTH || h != WINDOW_HEIGHT;
+    picture_ = scaled_ ? fit_16_9(w, h) : Box{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
+}
+
+void WindowScreen::draw_into_target() {
+    if (drawing_into_target_) return;
+    if (!have_target_) {
+        target_ = LoadRenderTexture(WINDOW_WIDTH, WINDOW_HEIGHT);
+        // Each picture pixel becomes a block of whole window pixels, as the
+        // 800 x 450 frame does in the 1600 x 900 picture.
+        SetTextureFilter(target_.texture, TEXTURE_FILTER_POINT);
+        have_target_ = true;
+    }
+    BeginTextureMode(target_);
+    drawing_into_target_ = true;
+}
+
+void WindowScreen::draw_into_window() {
+    if (!drawing_into_target_) return;
+    EndTextureMode();
+    drawing_into_target_ = false;
+}
+
+void WindowScreen::begin_picture() {
+    fit_picture();
+    if (scaled_) draw_into_target();
+    else draw_into_window();
+}
+
+void WindowScreen::end_picture() {
+    if (scaled_) {
+        draw_into_window();
+        ClearBackground(BACKGROUND_COLOR);
+        // The target's rows run bottom up, hence the negative height.
+        const Rectangle source{0, 0, static_cast<float>(WINDOW_WIDTH), -static_cast<float>(WINDOW_HEIGHT)};
+        const Rectangle dest{static_cast<float>(picture_.x), static_cast<float>(picture_.y),
+                             static_cast<float>(picture_.w), static_cast<float>(picture_.h)};
+        // Copied, not blended: translucent minimap cells leave the target's
+        // alpha below 255, and blending would darken them a second time.
+        rlSetBlendFactors(RL_ONE, RL_ZERO, RL_FUNC_ADD);
+        BeginBlendMode(BLEND_CUSTOM);
+        DrawTexturePro(target_.texture, source, dest, Vector2{0, 0}, 0.0f, WHITE_TINT);
+        EndBlendMode();
+    }
+    if (shot_wanted_) save_screenshot();
+}
+
+void WindowScreen::after_present() {
+    keep_on_monitor();
+    if (IsKeyPressed(KEY_F12)) shot_wanted_ = true;
+    if (IsKeyPressed(KEY_F11)) ToggleBorderlessWindowed();
+    // The simulation that follows draws the collision step's obstacle boxes,
+    // which show in the next picture: in a scaled window they belong in the
+    // target too.
+    fit_picture();
+    if (scaled_) draw_into_target();
+}
+
+void WindowScreen::window_closing() {
+    draw_into_window();
+    if (have_target_) UnloadRenderTexture(target_);
+    have_target_ = false;
+}
+
+void WindowScreen::save_screenshot() {
+    shot_wanted_ = false;
+    // Everything drawn so far must reach the window before it is read back.
+    rlDrawRenderBatchActive();
+    Image shot = LoadImageFromScreen();
+    int size = 0;
+    unsigned char* png = ExportImageToMemory(shot, ".png", &size);
+    UnloadImage(shot);
+    std::string written, error;
+    if (!png || size <= 0) {
+        std::fprintf(stderr, "%s: cannot save the screenshot: the picture could not be encoded\n",
+                     shots_folder_.c_str());
+    } else if (save_screenshot_file(shots_folder_, next_shot_, png, static_cast<size_t>(size), written, error)) {
+        std::fprintf(stderr, "screenshot saved as %s\n", written.c_str());
+    } else {
+        std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    if (png) MemFree(png);
+}
+
+}  // namespace rc

@@ -1,0 +1,51 @@
+// The real window's screen: the window fitted to its monitor, the picture
+// fitted to the window, F11 for borderless fullscreen and F12 for a
+// screenshot. Only the game itself uses it; it needs the real library.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <raylib.h>
+
+#include "main/game.hpp"
+#include "main/model/frame.hpp"
+#include "main/window_fit.hpp"
+
+namespace rc {
+
+class WindowScreen : public Screen {
+public:
+    // Screenshots go to shots_folder (the folder the game was started in).
+    explicit WindowScreen(const std::filesystem::path& shots_folder) : shots_folder_(shots_folder.string()) {}
+
+    void window_opened() override;
+    void begin_picture() override;
+    void end_picture() override;
+    void after_present() override;
+    void window_closing() override;
+
+private:
+    void keep_on_monitor();
+    void fit_picture();
+    void draw_into_target();
+    void draw_into_window();
+    void save_screenshot();
+
+    std::string shots_folder_;
+    // Frames left in which a window made to fit a small monitor is checked
+    // against it once the window manager has placed it.
+    int settle_frames_ = 0;
+    int next_shot_ = 1;
+    bool shot_wanted_ = false;
+    // At exactly 1600 x 900 the picture is drawn straight into the window, as
+    // it always was; in any other size it is drawn into a 1600 x 900 target
+    // and the target scaled into the window.
+    bool scaled_ = false;
+    Box picture_{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
+    RenderTexture2D target_{};
+    bool have_target_ = false;
+    bool drawing_into_target_ = false;
+};
+
+}  // namespace rc

@@ -1,0 +1,49 @@
+// The game's command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "main/options.hpp"
+
+using rc::CommandLine;
+using Mode = rc::CommandLine::Mode;
+
+TEST(CommandLine, OptionsAndFaults) {
+    struct Case {
+        std::vector<const char*> args;
+        bool ok;
+        Mode mode;
+        std::string file_or_error;
+    };
+    const Case cases[] = {
+        {{}, true, Mode::KEYBOARD, ""},
+        {{"--record", "a.script"}, true, Mode::RECORD, "a.script"},
+        {{"--play", "-"}, true, Mode::PLAY, "-"},
+        {{"--help"}, true, Mode::HELP, ""},
+        {{"-h"}, true, Mode::HELP, ""},
+        {{"--play", "a", "--help"}, true, Mode::HELP, ""},
+        {{"--fullscreen"}, false, Mode::KEYBOARD, "unknown argument '--fullscreen'"},
+        {{"a.script"}, false, Mode::KEYBOARD, "unknown argument 'a.script'"},
+        {{"--record"}, false, Mode::KEYBOARD, "--record needs a file"},
+        {{"--play", ""}, false, Mode::KEYBOARD, "--play needs a file"},
+        {{"--record", "a", "--play", "b"}, false, Mode::KEYBOARD, "give one of --record and --play, once"},
+        {{"--record", "a", "--record", "b"}, false, Mode::KEYBOARD, "give one of --record and --play, once"},
+        {{"--bogus", "--help"}, false, Mode::KEYBOARD, "unknown argument '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"raycaster"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        CommandLine line;
+        std::string error;
+        const bool ok = rc::parse_command_line(static_cast<int>(argv.size()), argv.data(), line, error);
+        SCOPED_TRACE(c.file_or_error);
+        ASSERT_EQ(ok, c.ok);
+        if (ok) {
+            EXPECT_EQ(line.mode, c.mode);
+            EXPECT_EQ(line.file, c.file_or_error);
+        } else {
+            EXPECT_EQ(error, c.file_or_error);
+        }
+    }
+}

@@ -1,0 +1,263 @@
+// Recordings of the real window: the frame line read back by the script
+// reader, the file, and a whole session recorded and replayed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <raylib.h>
+
+#include "headless/headless.hpp"
+#include "main/recording.hpp"
+#include "main/script.hpp"
+#include "main/script_file.hpp"
+#include "main/session.hpp"
+#include "replay/replay.hpp"
+#include "support/lines.hpp"
+#include "support/run_process.hpp"
+
+using namespace rc;
+
+namespace {
+
+constexpr float FRAME = 0.0166666675f;
+
+replay::Script read_back(const std::string& text) {
+    replay::Script script;
+    std::string error;
+    EXPECT_TRUE(replay::parse_script(text, "recording", script, error)) << error;
+    return script;
+}
+
+std::string line_of(const FrameSample& frame) {
+    char out[FRAME_LINE_MAX];
+    return std::string(out, format_frame_line(frame, out));
+}
+
+std::vector<int> sorted(std::vector<int> keys) {
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::vector<int> keys_of(uint8_t held) {
+    std::vector<int> keys;
+    for (int i = 0; i < replay::SCRIPT_KEY_COUNT; ++i)
+        if (held & (1u << i)) keys.push_back(replay::SCRIPT_KEYS[i].code);
+    return keys;
+}
+
+}  // namespace
+
+TEST(FrameLine, ReadsBackAsTheSameFloatAndKeys) {
+    struct Case { const char* name; FrameSample frame; const char* text; };
+    const Case cases[] = {
+        {"a 60 Hz frame, nothing held", {FRAME, 0}, "frame 0.0166666675\n"},
+        {"the cap", {MAX_FRAME_TIME, 0}, "frame 0.0333333351\n"},
+        {"every key, in script order", {FRAME, 0x7f}, "frame 0.0166666675 W A S D LEFT_ALT RIGHT_ALT SPACE\n"},
+        {"strafing right", {FRAME, 0x18}, "frame 0.0166666675 D LEFT_ALT\n"},
+        {"a zero frame", {0.0f, 0x40}, "frame 0 SPACE\n"},
+        {"the smallest subnormal", {std::bit_cast<float>(uint32_t{1}), 0}, "frame 1.40129846e-45\n"},
+        {"the largest float", {std::bit_cast<float>(uint32_t{0x7f7fffff}), 0}, "frame 3.40282347e+38\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = line_of(c.frame);
+        EXPECT_EQ(text, c.text);
+        replay::Script s = read_back(text);
+        ASSERT_EQ(s.frames.size(), 1u);
+        EXPECT_EQ(std::bit_cast<uint32_t>(s.frames[0].dt), std::bit_cast<uint32_t>(c.frame.dt));
+        EXPECT_EQ(sorted(s.frames[0].keys), sorted(keys_of(c.frame.held)));
+    }
+}
+
+// The reader stores strtod's double as a float: a second rounding, which the
+// nine digits must survive for every float, not only the usual frame times.
+TEST(FrameLine, EveryKindOfFloatSurvivesTheDoubleRounding) {
+    std::mt19937 rng(9);
+    std::string text;
+    std::vector<float> written;
+    for (int i = 0; i < 200000; ++i) {
+        float f = std::bit_cast<float>(static_cast<uint32_t>(rng()) & 0x7fffffffu);
+        if (!std::isfinite(f)) continue;
+        written.push_back(f);
+        text += line_of(FrameSample{f, static_cast<uint8_t>(i & 0x7f)});
+    }
+    // And a run of neighbours of the usual frame times.
+    for (float f = 0.001f; f < 0.04f; f = std::nextafter(f, 1.0f) + 1e-7f) {
+        written.push_back(f);
+        text += line_of(FrameSample{f, 0});
+    }
+    replay::Script s = read_back(text);
+    ASSERT_EQ(s.frames.size(), written.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < written.size(); ++i)
+        if (std::bit_cast<uint32_t>(s.frames[i].dt) != std::bit_cast<uint32_t>(written[i])) ++wrong;
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST(Recording, TheFileIsAScriptWithAHeaderThatSaysWhatMadeIt) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("session.script");
+    std::string error;
+    {
+        Recording r;
+        ASSERT_TRUE(r.open(path, 0, error)) << error;
+        ASSERT_TRUE(r.write_frame({FRAME, 0x01}, error)) << error;
+        ASSERT_TRUE(r.write_frame({MAX_FRAME_TIME, 0x41}, error)) << error;
+        // Written as it goes: the lines are in the file before it is closed.
+        const std::string text = testsupport::read_file(path);
+        EXPECT_EQ(text.substr(0, 55), "# Recorded by raycaster --record on 1970-01-01 00:00:00");
+        EXPECT_NE(text.find("Replay script format 1"), std::string::npos);
+        const std::string frames = "frame 0.0166666675 W\nframe 0.0333333351 W SPACE\n";
+        EXPECT_EQ(text.substr(text.size() - frames.size()), frames);
+    }
+    replay::Script s;
+    ASSERT_TRUE(load_script(path, s, error)) << error;
+    ASSERT_EQ(s.frames.size(), 2u);
+    EXPECT_EQ(s.frames[1].dt, MAX_FRAME_TIME);
+}
+
+TEST(Recording, AFileThatCannotBeWrittenIsOneLineNamingItAndTheReason) {
+    testsupport::TempDir dir;
+    struct Case { std::string path; const char* reason; };
+    const Case cases[] = {
+        {dir.file("no/such/folder/session.script"), "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Recording r;
+        std::string error;
+        bool ok = r.open(c.path, 0, error) && r.write_frame({FRAME, 0}, error);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, c.path + ": cannot write the recording: " + c.reason);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+namespace {
+
+headless::FrameInput frame(float dt, std::vector<int> keys = {}) { return {dt, std::move(keys)}; }
+
+// Walks to the pickup (backwards, then strafing), then fires: a tap, Space
+// held for many frames (one shot), a stall of 0.3 s in the middle, the
+// minimap flipped on and off.
+std::vector<headless::FrameInput> pickup_and_shots() {
+    std::vector<headless::FrameInput> f;
+    for (int i = 0; i < 12; ++i) f.push_back(frame(FRAME, {KEY_S}));
+    for (int i = 0; i < 30; ++i) f.push_back(frame(FRAME));
+    for (int i = 0; i < 6; ++i) f.push_back(frame(FRAME, {KEY_LEFT_ALT, KEY_D}));
+    for (int i = 0; i < 40; ++i) f.push_back(frame(FRAME));
+    f.push_back(frame(FRAME, {KEY_SPACE}));
+    f.push_back(frame(FRAME));
+    for (int i = 0; i < 20; ++i) f.push_back(frame(FRAME, {KEY_SPACE, KEY_W}));
+    f.push_back(frame(0.3f, {KEY_SPACE, KEY_W}));
+    f.push_back(frame(FRAME, {KEY_RIGHT_ALT}));
+    f.push_back(frame(FRAME, {KEY_RIGHT_ALT, KEY_SPACE}));
+    f.push_back(frame(FRAME));
+    f.push_back(frame(FRAME, {KEY_RIGHT_ALT}));
+    return f;
+}
+
+std::string run_recorded(const std::vector<headless::FrameInput>& frames, Recording* recording, int& status) {
+    headless::reset();
+    headless::set_frames(frames);
+    testing::internal::CaptureStdout();
+    status = run_session(Session{recording, nullptr, nullptr});
+    return testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+TEST(Session, ARecordedSessionReplaysTheSameGameWithTheFrameTimeCapped) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("session.script");
+    const std::vector<headless::FrameInput> frames = pickup_and_shots();
+    std::string error;
+    Recording recording;
+    ASSERT_TRUE(recording.open(path, 0, error)) << error;
+    int status = -1;
+    const std::string out = run_recorded(frames, &recording, status);
+    EXPECT_EQ(status, 0);
+
+    replay::Script script;
+    ASSERT_TRUE(load_script(path, script, error)) << error;
+    ASSERT_EQ(script.frames.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(script.frames[i].dt, std::min(frames[i].dt, MAX_FRAME_TIME));
+        EXPECT_EQ(sorted(script.frames[i].keys), sorted(frames[i].keys));
+    }
+    // The pickup, then three shots: the tap, one for the long hold, one with
+    // the minimap up.
+    const auto lines = testsupport::split_lines(out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), LINE_PICKUP), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), LINE_HITS) +
+                  std::count(lines.begin(), lines.end(), LINE_MISSES), 3);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(replay::run_replay(script, replay::Options{}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), out);
+}
+
+TEST(Session, TheStallIsOneCappedStepSoThePlayerStaysInTheMap) {
+    // W held against the wall west of the start, then one frame of 0.3 s:
+    // uncapped, that frame carries the player out through the west side.
+    std::vector<headless::FrameInput> frames(60, frame(FRAME, {KEY_W}));
+    frames.push_back(frame(0.3f, {KEY_W}));
+    frames.push_back(frame(FRAME, {KEY_W}));
+    for (bool capped : {true, false}) {
+        SCOPED_TRACE(capped ? "in the window" : "as the replay tool takes it");
+        replay::Script script;
+        for (const auto& f : frames) {
+            replay::FrameLine line;
+            line.dt = capped ? std::min(f.dt, MAX_FRAME_TIME) : f.dt;
+            line.keys = f.keys;
+            script.frames.push_back(line);
+        }
+        testsupport::TempDir dir;
+        std::FILE* trace = std::fopen(dir.file("trace").c_str(), "wb");
+        replay::Options options;
+        options.trace = trace;
+        testing::internal::CaptureStdout();
+        replay::run_replay(script, options);
+        testing::internal::GetCapturedStdout();
+        std::fclose(trace);
+        const auto lines = testsupport::split_lines(testsupport::read_file(dir.file("trace")));
+        ASSERT_EQ(lines.size(), frames.size());
+        const std::string& last = lines.back();
+        const size_t at = last.find("\"pos\":[") + 7;
+        const double x = std::strtod(last.c_str() + at, nullptr);
+        if (capped) EXPECT_GT(x, 2.0);
+        else EXPECT_LT(x, 0.0);
+    }
+}
+
+TEST(Session, PlayingAScriptRunsItAsTheReplayToolDoes) {
+    replay::Script script;
+    std::string error;
+    ASSERT_TRUE(load_script("tests/replays/shots.script", script, error)) << error;
+    // A stall in the script is taken as written.
+    script.frames[1].dt = 0.3f;
+
+    headless::reset();
+    // The window never asks to close: the script's end ends the run.
+    headless::set_frame_source([](headless::FrameInput& in) {
+        in = {};
+        return true;
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_session(Session{nullptr, &script, nullptr}), 0);
+    const std::string played = testing::internal::GetCapturedStdout();
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(replay::run_replay(script, replay::Options{}), 0);
+    EXPECT_EQ(played, testing::internal::GetCapturedStdout());
+    EXPECT_NE(played.find(testsupport::HITS_LINE), std::string::npos);
+}
