@@ -37,7 +37,7 @@ std::string screenshot_name(int number) {
 }
 
 bool save_screenshot_file(const std::string& folder, int& next, const unsigned char* data, size_t size,
-                     std::string& written, std::string& error) {
+                          std::string& written, std::string& error) {
     for (int n = next < 1 ? 1 : next; n <= LAST_NUMBER; ++n) {
         const std::string path = folder + "/" + screenshot_name(n);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

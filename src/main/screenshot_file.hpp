@@ -14,6 +14,6 @@ std::string screenshot_name(int number);
 // ever replaced), then sets next past it. On a fault, error holds the line to
 // show, naming the file and the reason, and no file is left behind.
 bool save_screenshot_file(const std::string& folder, int& next, const unsigned char* data, size_t size,
-                     std::string& written, std::string& error);
+                          std::string& written, std::string& error);
 
 }  // namespace rc

@@ -20,8 +20,10 @@ public:
     bool failed() const { return failed_; }
 
     void before_frame(Game& g) override {
-        if (script_) script_->next_frame(g);
-        else keyboard_.next_frame();
+        if (script_)
+            script_->next_frame(g);
+        else
+            keyboard_.next_frame();
     }
 
     // The frame's line is written once the frame has read everything it reads.

@@ -23,9 +23,9 @@ Box fit_16_9(int w, int h) {
 Box window_on_monitor(int monitor_w, int monitor_h) {
     // A monitor of unknown size (0) keeps the designed window.
     if (monitor_w <= 0 || monitor_h <= 0 || (monitor_w >= WINDOW_WIDTH && monitor_h >= WINDOW_HEIGHT))
-        return Box{(monitor_w - WINDOW_WIDTH) / 2, (monitor_h - WINDOW_HEIGHT) / 2, WINDOW_WIDTH, WINDOW_HEIGHT};
+        return Box{(monitor_w - WINDOW_WIDTH) / 2, (monitor_h - WINDOW_HEIGHT) / 2, WINDOW_WIDTH,
+                   WINDOW_HEIGHT};
     return fit_16_9(monitor_w, monitor_h);
 }
 
 }  // namespace rc
-

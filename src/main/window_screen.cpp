@@ -79,8 +79,10 @@ void WindowScreen::draw_into_window() {
 
 void WindowScreen::begin_picture() {
     fit_picture();
-    if (scaled_) draw_into_target();
-    else draw_into_window();
+    if (scaled_)
+        draw_into_target();
+    else
+        draw_into_window();
 }
 
 void WindowScreen::end_picture() {
@@ -130,7 +132,8 @@ void WindowScreen::save_screenshot() {
     if (!png || size <= 0) {
         std::fprintf(stderr, "%s: cannot save the screenshot: the picture could not be encoded\n",
                      shots_folder_.c_str());
-    } else if (save_screenshot_file(shots_folder_, next_shot_, png, static_cast<size_t>(size), written, error)) {
+    } else if (save_screenshot_file(shots_folder_, next_shot_, png, static_cast<size_t>(size), written,
+                                    error)) {
         std::fprintf(stderr, "screenshot saved as %s\n", written.c_str());
     } else {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -16,7 +16,10 @@
 using namespace rc;
 
 TEST(KeyboardInput, TheFrameTimeIsCappedAtAThirtiethOfASecond) {
-    struct Case { float library; float read; };
+    struct Case {
+        float library;
+        float read;
+    };
     const Case cases[] = {
         {1.0f / 60.0f, 1.0f / 60.0f},
         {1.0f / 30.0f, 1.0f / 30.0f},
@@ -81,8 +84,12 @@ TEST(ScriptInput, FramesKeysAndCommandsAsTheScriptSays) {
     ScriptInput input(script);
     Game game{};
     draw_floor_and_ceiling = true;
-    struct Expect { float dt; bool space_down, space_pressed, w_pressed; };
-    const Expect expect[] = {{0.5f, true, true, false}, {0.25f, true, false, true}, {2.0f, false, false, false}};
+    struct Expect {
+        float dt;
+        bool space_down, space_pressed, w_pressed;
+    };
+    const Expect expect[] = {
+        {0.5f, true, true, false}, {0.25f, true, false, true}, {2.0f, false, false, false}};
     for (const Expect& e : expect) {
         ASSERT_TRUE(input.more_frames());
         input.next_frame(game);

@@ -54,11 +54,17 @@ std::vector<int> keys_of(uint8_t held) {
 }  // namespace
 
 TEST(FrameLine, ReadsBackAsTheSameFloatAndKeys) {
-    struct Case { const char* name; FrameSample frame; const char* text; };
+    struct Case {
+        const char* name;
+        FrameSample frame;
+        const char* text;
+    };
     const Case cases[] = {
         {"a 60 Hz frame, nothing held", {FRAME, 0}, "frame 0.0166666675\n"},
         {"the cap", {MAX_FRAME_TIME, 0}, "frame 0.0333333351\n"},
-        {"every key, in script order", {FRAME, 0x7f}, "frame 0.0166666675 W A S D LEFT_ALT RIGHT_ALT SPACE\n"},
+        {"every key, in script order",
+         {FRAME, 0x7f},
+         "frame 0.0166666675 W A S D LEFT_ALT RIGHT_ALT SPACE\n"},
         {"strafing right", {FRAME, 0x18}, "frame 0.0166666675 D LEFT_ALT\n"},
         {"a zero frame", {0.0f, 0x40}, "frame 0 SPACE\n"},
         {"the smallest subnormal", {std::bit_cast<float>(uint32_t{1}), 0}, "frame 1.40129846e-45\n"},
@@ -124,7 +130,10 @@ TEST(Recording, TheFileIsAScriptWithAHeaderThatSaysWhatMadeIt) {
 
 TEST(Recording, AFileThatCannotBeWrittenIsOneLineNamingItAndTheReason) {
     testsupport::TempDir dir;
-    struct Case { std::string path; const char* reason; };
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
     const Case cases[] = {
         {dir.file("no/such/folder/session.script"), "No such file or directory"},
         {dir.path(), "Is a directory"},
@@ -169,7 +178,7 @@ std::string run_recorded(const std::vector<headless::FrameInput>& frames, Record
     headless::reset();
     headless::set_frames(frames);
     testing::internal::CaptureStdout();
-    status = run_session(Session{recording, nullptr, nullptr});
+    status = run_session(Session{recording, nullptr, nullptr, {}});
     return testing::internal::GetCapturedStdout();
 }
 
@@ -199,7 +208,8 @@ TEST(Session, ARecordedSessionReplaysTheSameGameWithTheFrameTimeCapped) {
     const auto lines = testsupport::split_lines(out);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), LINE_PICKUP), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), LINE_HITS) +
-                  std::count(lines.begin(), lines.end(), LINE_MISSES), 3);
+                  std::count(lines.begin(), lines.end(), LINE_MISSES),
+              3);
 
     testing::internal::CaptureStdout();
     EXPECT_EQ(replay::run_replay(script, replay::Options{}), 0);
@@ -234,8 +244,10 @@ TEST(Session, TheStallIsOneCappedStepSoThePlayerStaysInTheMap) {
         const std::string& last = lines.back();
         const size_t at = last.find("\"pos\":[") + 7;
         const double x = std::strtod(last.c_str() + at, nullptr);
-        if (capped) EXPECT_GT(x, 2.0);
-        else EXPECT_LT(x, 0.0);
+        if (capped)
+            EXPECT_GT(x, 2.0);
+        else
+            EXPECT_LT(x, 0.0);
     }
 }
 
@@ -253,7 +265,7 @@ TEST(Session, PlayingAScriptRunsItAsTheReplayToolDoes) {
         return true;
     });
     testing::internal::CaptureStdout();
-    EXPECT_EQ(run_session(Session{nullptr, &script, nullptr}), 0);
+    EXPECT_EQ(run_session(Session{nullptr, &script, nullptr, {}}), 0);
     const std::string played = testing::internal::GetCapturedStdout();
 
     testing::internal::CaptureStdout();
