@@ -3,6 +3,8 @@
 #include "headless/headless.hpp"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -20,6 +22,8 @@ struct State {
     State() { draws.reserve(DRAWS_RESERVED); }
 
     bool window_open = false;
+    std::string refuse_reason;  // empty: InitWindow opens the window
+    TraceLogCallback log_callback = nullptr;
     std::string title;
     int target_fps = 0;
     FrameSource source;
@@ -43,6 +47,21 @@ void record(DrawKind kind, std::initializer_list<double> values) {
     DrawCall d{kind, static_cast<int>(values.size()), {}};
     std::copy(values.begin(), values.end(), d.v);
     state().draws.push_back(d);
+}
+
+// The library's log as InitWindow uses it: through the callback when one is
+// set, else to standard output.
+void log_warning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (state().log_callback) {
+        state().log_callback(LOG_WARNING, format, args);
+    } else {
+        std::fputs("WARNING: ", stdout);
+        std::vprintf(format, args);
+        std::fputc('\n', stdout);
+    }
+    va_end(args);
 }
 
 bool holds(const FrameInput& in, int key) {
@@ -79,6 +98,7 @@ const std::vector<Color>& last_upload() { return state().last_upload; }
 uint64_t upload_count() { return state().uploads; }
 void enable_call_log(bool on) { state().log_calls = on; }
 const std::vector<std::string>& call_log() { return state().calls; }
+void refuse_window(std::string reason) { state().refuse_reason = std::move(reason); }
 bool window_open() { return state().window_open; }
 std::string window_title() { return state().title; }
 int target_fps() { return state().target_fps; }
@@ -90,9 +110,17 @@ using headless::state;
 
 void InitWindow(int, int, const char* title) {
     headless::log_call("InitWindow");
+    if (!state().refuse_reason.empty()) {
+        headless::log_warning("%s", state().refuse_reason.c_str());
+        return;
+    }
     state().window_open = true;
     state().title = title ? title : "";
 }
+
+bool IsWindowReady(void) { return state().window_open; }
+
+void SetTraceLogCallback(TraceLogCallback callback) { state().log_callback = callback; }
 
 void CloseWindow(void) {
     headless::log_call("CloseWindow");

@@ -54,6 +54,10 @@ const std::vector<std::string>& call_log();
 // Used by the stand-in's own files to add to the call log.
 void log_call(const char* name);
 
+// Makes the next InitWindow fail as the library's does when it finds no
+// display: it logs `reason` as a warning and leaves the window closed.
+void refuse_window(std::string reason);
+
 bool window_open();
 std::string window_title();
 int target_fps();

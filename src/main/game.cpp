@@ -1,6 +1,7 @@
 #include "main/game.hpp"
 
 #include "main/controls.hpp"
+#include "main/display.hpp"
 #include "main/level.hpp"
 #include "main/minimap.hpp"
 #include "main/missing_image.hpp"
@@ -63,7 +64,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     draw_floor_and_ceiling = true;
 
     if (options.window) {
-        InitWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE);
+        if (!open_window(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE)) return nullptr;
         SetTargetFPS(60);
         if (options.screen) options.screen->window_opened();
     }

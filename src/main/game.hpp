@@ -61,8 +61,9 @@ struct StartOptions {
 
 // Start-up: the window, the map, the fallback image, the image tables, the
 // presentation image and texture, the buffers, the renderer and the level.
-// Null when the fallback image cannot be used (its line is on standard error
-// and the window is closed again).
+// Null when the window does not open (its line is on standard error) or the
+// fallback image cannot be used (its line is on standard error and the window
+// is closed again).
 std::unique_ptr<Game> start_game(const StartOptions& options = {});
 
 // The frame counter, the sprite list, the 3D view or the minimap, presented.
@@ -88,7 +89,8 @@ struct GameHooks {
 };
 
 // Runs the game until the window asks to close. Returns 0, or 1 when the
-// fallback image cannot be used (the reason goes to standard error).
+// window does not open or the fallback image cannot be used (the reason goes
+// to standard error).
 int run_game(GameHooks* hooks = nullptr, const StartOptions& options = {});
 
 }  // namespace rc

@@ -1,3 +1,8 @@
 #include "main/program.hpp"
+#include "main/std_fds.hpp"
 
-int main(int argc, char** argv) { return rc::run_program(argc, argv); }
+int main(int argc, char** argv) {
+    rc::ClosedStdFds closed;
+    if (!rc::open_std_fds(closed)) return 1;
+    return rc::run_program(argc, argv);
+}

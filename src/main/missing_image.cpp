@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
+#include "main/decoder_limit.hpp"
 #include "math/pow2.hpp"
 
 namespace rc {
@@ -18,13 +20,22 @@ bool fail(const char* fault) {
     return false;
 }
 
-// Tells an absent or empty file apart from one that is not an image.
-const char* file_fault(const std::string& path) {
+// Tells a folder, an absent or empty file and an image too large for the
+// decoder apart from a file that is not an image.
+std::string file_fault(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "is a directory";
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "cannot open the file";
-    int c = std::fgetc(f);
+    unsigned char head[PNG_HEADER_BYTES];
+    size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    if (c == EOF) return "the file is empty";
+    if (n == 0) return "the file is empty";
+    PngHeader header;
+    if (read_png_header(head, n, header)) {
+        std::string fault = decoder_size_fault(header);
+        if (!fault.empty()) return fault;
+    }
     return "not a readable image";
 }
 
@@ -42,7 +53,7 @@ std::string image_path(const std::string& installed_dir) {
 bool load_missing_image(Image& out, const std::string& installed_dir) {
     const std::string path = image_path(installed_dir);
     Image img = LoadImage(path.c_str());
-    if (img.data == nullptr) return fail(file_fault(path));
+    if (img.data == nullptr) return fail(file_fault(path).c_str());
     if (img.width <= 0 || img.height <= 0) {
         UnloadImage(img);
         return fail("the image is empty");

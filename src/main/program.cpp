@@ -9,6 +9,7 @@
 
 #include <raylib.h>
 
+#include "main/display.hpp"
 #include "main/missing_image.hpp"
 #include "main/options.hpp"
 #include "main/recording.hpp"
@@ -36,6 +37,8 @@ int run_program(int argc, const char* const* argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    // With no display named the library would run the game unseen.
+    if (!display_named(argc > 0 ? argv[0] : "raycaster")) return 1;
     std::optional<Recording> recording;
     if (line.mode == CommandLine::Mode::RECORD) {
         recording.emplace();

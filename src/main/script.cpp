@@ -24,10 +24,17 @@ struct Fault {
     std::string what;
 };
 
+// The longest valid commands have nine words (spawn, and frame with all seven
+// keys). One word more is kept, so that a long line gets the same error as
+// before; the rest of it is never split.
+constexpr size_t MAX_WORDS = 9;
+constexpr size_t MAX_LINE_BYTES = 4096;
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 std::vector<std::string_view> split_words(std::string_view line) {
     std::vector<std::string_view> words;
     size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && words.size() <= MAX_WORDS) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         size_t start = i;
         while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
@@ -168,6 +175,8 @@ Command parse_command(const std::vector<std::string_view>& words) {
 
 bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error) {
     out = Script{};
+    // Editors may start a plain text file with a byte-order mark.
+    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) text.remove_prefix(BYTE_ORDER_MARK.size());
     std::vector<Command> pending;
     size_t line_no = 0;
     size_t pos = 0;
@@ -177,6 +186,12 @@ bool parse_script(std::string_view text, const std::string& name, Script& out, s
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++line_no;
+        if (line.size() > MAX_LINE_BYTES) {
+            error = name + ":" + std::to_string(line_no) + ": the line is longer than " +
+                    std::to_string(MAX_LINE_BYTES) + " bytes";
+            out = Script{};
+            return false;
+        }
         if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         auto words = split_words(line);

@@ -8,8 +8,10 @@
 
 namespace rc {
 
-// PATH is a file, or "-" for standard input. On a fault, error holds
-// "PATH:LINE: what is wrong" (LINE 0 when the file cannot be read).
-bool load_script(const std::string& path, replay::Script& out, std::string& error);
+// PATH is a file, or "-" for standard input (stdin_closed: it was closed when
+// the program started, and reads as nothing). On a fault, error holds
+// "PATH:LINE: what is wrong" (LINE 0 with the reason when the file cannot be
+// read: a folder, a closed standard input).
+bool load_script(const std::string& path, replay::Script& out, std::string& error, bool stdin_closed = false);
 
 }  // namespace rc

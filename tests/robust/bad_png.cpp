@@ -131,6 +131,22 @@ std::string rgba8_png(uint32_t w, uint32_t h) {
     return encode_png(w, h, 6, 8, raw);
 }
 
+// Only the header of a PNG too large for the decoder, and an empty image
+// stream: the decoder refuses the file at its header.
+std::string header_only_png(uint32_t w, uint32_t h, uint8_t colour_type) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string ihdr;
+    put_u32(ihdr, w);
+    put_u32(ihdr, h);
+    ihdr += static_cast<char>(8);
+    ihdr += static_cast<char>(colour_type);
+    ihdr += std::string(3, '\0');
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", std::string("\x78\x01\x03\x00\x00\x00\x00\x01", 8));
+    chunk(png, "IEND", "");
+    return png;
+}
+
 // What each loading case turns into once converted to 8-bit RGBA.
 std::vector<uint8_t> converted_pixels(const std::string& name, uint32_t& w, uint32_t& h) {
     w = h = 64;
@@ -164,6 +180,8 @@ std::string make_case(const std::string& name) {
     if (name == "63 x 64") return rgba8_png(63, 64);
     if (name == "64 x 48") return rgba8_png(64, 48);
     if (name == "4096 x 4096") return rgba8_png(4096, 4096);
+    if (name == "20000 x 20000") return header_only_png(20000, 20000, 6);
+    if (name == "16777217 x 1") return header_only_png(16777217, 1, 0);
     std::vector<uint8_t> raw;
     if (name == "grey-scale" || name == "grey-scale with alpha") {
         bool alpha = name == "grey-scale with alpha";
@@ -290,6 +308,11 @@ const std::vector<Case>& cases() {
         {"palette, 4 bits", true, nullptr},
         {"16 bits per channel", true, nullptr},
         {"4096 x 4096", true, nullptr},
+        {"a folder", false, "is a directory"},
+        {"20000 x 20000", false,
+         "the image is 20000 x 20000, 1600000000 bytes once decoded (4 a pixel), more than the decoder's "
+         "limit of 1 GiB"},
+        {"16777217 x 1", false, "the image is 16777217 x 1, more than the decoder's limit of 16777216 pixels a side"},
     };
     return table;
 }
@@ -300,8 +323,10 @@ const Case* find_case(const std::string& name) {
     return nullptr;
 }
 
+bool case_is_folder(const std::string& name) { return name == "a folder"; }
+
 bool case_bytes(const std::string& name, std::string& bytes) {
-    if (!find_case(name) || name == "absent") return false;
+    if (!find_case(name) || name == "absent" || case_is_folder(name)) return false;
     bytes = make_case(name);
     return true;
 }

@@ -21,8 +21,10 @@ struct Case {
 const std::vector<Case>& cases();
 const Case* find_case(const std::string& name);
 
-// The file's bytes; "absent" has none and makes no file (false is returned).
+// The file's bytes; "absent" has none and makes no file, "a folder" is a
+// folder (false is returned for both).
 bool case_bytes(const std::string& name, std::string& bytes);
+bool case_is_folder(const std::string& name);
 
 // For a case that loads: an 8-bit RGBA PNG of exactly the pixels the game sees
 // once it has converted the case's file. False for the other cases.

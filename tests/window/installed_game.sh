@@ -25,7 +25,8 @@ screenshot "$WORK/shot.png"
 "$RAYCASTER_BUILD/window-check" scaled "$WORK/shot.png" "$WORK/replay/frame-000001.png" ||
   fail "the installed game's window differs from the replay's first frame"
 press_key Escape
-status="$(wait_game 20)"
+wait_game 20
+status="$GAME_STATUS"
 [ "$status" = 0 ] || fail "the installed game ended with status $status"
 [ ! -s "$WORK/stderr" ] || fail "the installed game wrote to standard error"
 [ "$(game_lines | tail -n 1)" = "TODO: IMPLEMENT FREEING ASSETS" ] || fail "the shutdown line is missing"

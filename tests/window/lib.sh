@@ -122,7 +122,10 @@ press_key() {
   xdotool keyup "$1"
 }
 
-# Waits up to $1 seconds for the game to end and prints its exit status.
+# Waits up to $1 seconds for the game to end and sets GAME_STATUS to its exit
+# status. It must run in this shell, not in a $(...) subshell: only the shell
+# that started the game can collect its status.
+GAME_STATUS=""
 wait_game() {
   local limit="${1:-10}" i
   for i in $(seq $((limit * 10))); do
@@ -133,10 +136,9 @@ wait_game() {
     kill "$GAME_PID"
     fail "the game did not end within $limit s"
   fi
-  local status=0
-  wait "$GAME_PID" || status=$?
+  GAME_STATUS=0
+  wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=""
-  echo "$status"
 }
 
 # The game's own lines on standard output, without the graphics library's log.

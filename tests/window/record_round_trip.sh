@@ -71,7 +71,8 @@ sleep 1.5               # the glide of the turn dies down
 screenshot "$WORK/last.png"
 sleep 0.3
 press_key Escape
-status="$(wait_game 10)"
+wait_game 10
+status="$GAME_STATUS"
 [ "$status" = 0 ] || fail "exit status $status"
 game_lines >"$WORK/game.out"
 [ "$(grep -c -x -E 'Raycast (hits|MISSES)' "$WORK/game.out")" -ge 2 ] || fail "fewer than two shots in the game's lines"
@@ -94,7 +95,8 @@ while kill -0 "$GAME_PID" 2>/dev/null; do
   fi
   sleep 0.2
 done
-status="$(wait_game 10)"
+wait_game 10
+status="$GAME_STATUS"
 [ "$status" = 0 ] || fail "--play: exit status $status"
 [ "$grabs" -gt 0 ] || fail "--play never showed the recording's last picture"
 game_lines | diff -u "$WORK/replay.out" - || fail "--play's lines differ from the replay's"

@@ -30,7 +30,8 @@ while IFS=$'\t' read -r outcome name; do
     same=1
     "$check" scaled "$WORK/shot.png" "$WORK/replay/frame-000001.png" 2>"$WORK/check.err" || same=0
     press_key Escape
-    status="$(wait_game 20)"
+    wait_game 20
+    status="$GAME_STATUS"
     last="$(game_lines | tail -n 1)"
     if [ "$status" != 0 ] || [ -s "$WORK/stderr" ] || [ "$last" != "TODO: IMPLEMENT FREEING ASSETS" ] || [ "$same" != 1 ]; then
       echo "$name: status $status, last line '$last', window like the replay: $same" >&2

@@ -41,7 +41,8 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the soak (seed $s
 echo "soak: $presses key presses"
 
 press_key Escape
-status="$(wait_game 20)"
+wait_game 20
+status="$GAME_STATUS"
 [ "$status" = 0 ] || fail "exit status $status (seed $seed)"
 [ -s "$WORK/stderr" ] && { cat "$WORK/stderr" >&2; fail "standard error is not empty (seed $seed)"; }
 

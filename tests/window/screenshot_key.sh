@@ -21,7 +21,8 @@ sleep 0.5
 press_key F12 0.1
 sleep 0.5
 press_key Escape
-status="$(wait_game 10)"
+wait_game 10
+status="$GAME_STATUS"
 ls "$RAYCASTER_BUILD"/screenshot[0-9]*.png 2>/dev/null | grep -v -x -F -f "$WORK/library_shots_before" |
   xargs -r rm -f
 [ "$status" = 0 ] || fail "exit status $status"

@@ -17,6 +17,7 @@ screenshot "$WORK/minimap.png"
 "$check" minimap "$WORK/minimap.png" || fail "the minimap is not as expected"
 
 press_key Escape
-status="$(wait_game 10)"
+wait_game 10
+status="$GAME_STATUS"
 [ "$status" = 0 ] || fail "exit status $status"
 echo "ok"

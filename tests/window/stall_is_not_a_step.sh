@@ -22,7 +22,8 @@ xdotool keyup w
 sleep 1
 screenshot "$WORK/last.png"
 press_key Escape
-status="$(wait_game 10)"
+wait_game 10
+status="$GAME_STATUS"
 [ "$status" = 0 ] || fail "exit status $status"
 
 longest="$(awk '/^frame/ { if ($2 + 0 > m) m = $2 + 0 } END { printf "%.9g", m }' "$rec")"

@@ -5,7 +5,8 @@ start_xvfb
 start_game
 sleep 1
 press_key Escape
-status="$(wait_game 10)"
+wait_game 10
+status="$GAME_STATUS"
 [ "$status" = 0 ] || fail "exit status $status"
 
 expected="$WORK/expected"

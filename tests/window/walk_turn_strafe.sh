@@ -26,6 +26,7 @@ for keys in "w" "d" "Alt_L d" "s" "a"; do
 done
 
 press_key Escape
-status="$(wait_game 10)"
+wait_game 10
+status="$GAME_STATUS"
 [ "$status" = 0 ] || fail "exit status $status"
 echo "ok"

@@ -32,7 +32,8 @@ shows() {
 quit() {
   press_key Escape
   local status
-  status="$(wait_game 10)"
+  wait_game 10
+  status="$GAME_STATUS"
   [ "$status" = 0 ] || fail "exit status $status ($1)"
   stop_xvfb
 }

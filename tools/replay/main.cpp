@@ -1,9 +1,12 @@
 // raycaster-replay [--trace FILE] [--frames DIR] SCRIPT
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "main/script_file.hpp"
+#include "main/std_fds.hpp"
+#include "replay/command_line.hpp"
+#include "replay/output.hpp"
 #include "replay/replay.hpp"
 
 namespace {
@@ -15,48 +18,40 @@ int bad_usage(const std::string& what) {
     return 2;
 }
 
+int refuse(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string trace_path, frames_dir, script_path;
-    bool have_script = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--trace" || arg == "--frames") {
-            if (i + 1 >= argc) return bad_usage(arg + " needs a value");
-            (arg == "--trace" ? trace_path : frames_dir) = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-' ) {
-            return bad_usage("unknown option '" + arg + "'");
-        } else if (have_script) {
-            return bad_usage("more than one script given");
-        } else {
-            script_path = arg;
-            have_script = true;
-        }
-    }
-    if (!have_script) return bad_usage("no script given");
+    rc::ClosedStdFds closed;
+    if (!rc::open_std_fds(closed)) return 2;
 
-    replay::Script script;
+    // Everything is checked before any output is opened: a refused command
+    // line or script touches no file.
+    replay::CommandLine cl;
     std::string error;
-    if (!rc::load_script(script_path, script, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
-    }
+    if (!replay::parse_command_line(argc, argv, cl, error)) return bad_usage(error);
+    replay::Script script;
+    if (!rc::load_script(cl.script_path, script, error, closed.input())) return refuse(error);
+    if (!replay::check_outputs(cl, script.frames.size(), error)) return refuse(error);
 
     replay::Options options;
-    if (!trace_path.empty()) {
-        options.trace = std::fopen(trace_path.c_str(), "wb");
-        if (!options.trace) return bad_usage("cannot write the trace file '" + trace_path + "'");
-    }
-    if (!frames_dir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(frames_dir, ec);
-        if (!std::filesystem::is_directory(frames_dir))
-            return bad_usage("cannot create the frames folder '" + frames_dir + "'");
-        options.frames_dir = frames_dir;
-    }
+    if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
+    options.trace_name = cl.trace_path;
+    options.frames_dir = cl.frames_dir;
+    replay::WriteCheck check;
+    options.check = &check;
 
+    replay::CheckedStdout out(check);
     int status = replay::run_replay(script, options);
-    if (options.trace) std::fclose(options.trace);
+    if (options.trace && std::fclose(options.trace) != 0) check.fail(cl.trace_path, errno);
+    out.close();
+    if (!check.ok()) {
+        std::fprintf(stderr, "%s\n", check.failure().c_str());
+        return 1;
+    }
     return status;
 }

@@ -1,9 +1,7 @@
 #include "replay/replay.hpp"
 
+#include <cerrno>
 #include <cstdio>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include "headless/headless.hpp"
 #include "main/game.hpp"
@@ -16,7 +14,8 @@ namespace {
 
 class ReplayHooks : public rc::GameHooks {
 public:
-    ReplayHooks(const Script& script, const Options& options) : script_(script), options_(options) {}
+    ReplayHooks(const Script& script, const Options& options, WriteCheck& check)
+        : script_(script), options_(options), check_(check) {}
 
     void before_frame(rc::Game& g) override {
         headless::clear_draws();
@@ -29,7 +28,7 @@ public:
             line_.clear();
             format_trace_line(line_, frame, g, headless::draws());
             line_ += '\n';
-            std::fwrite(line_.data(), 1, line_.size(), options_.trace);
+            if (!write_line(options_.trace, line_)) check_.fail(options_.trace_name, errno);
         }
         if (!options_.frames_dir.empty()) dump_frame(frame);
         headless::clear_draws();
@@ -42,12 +41,13 @@ private:
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frame));
         std::string path = options_.frames_dir + name;
-        stbi_write_png(path.c_str(), rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT, 4, px.data(),
-                       rc::SCREEN_WIDTH * 4);
+        if (check_.ok() && !write_png(path, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT, px.data()))
+            check_.fail(path, errno);
     }
 
     const Script& script_;
     const Options& options_;
+    WriteCheck& check_;
     size_t index_ = 0;
     std::string line_;
 };
@@ -56,19 +56,21 @@ private:
 
 int run_replay(const Script& script, const Options& options) {
     headless::reset();
+    WriteCheck own_check;
+    WriteCheck& check = options.check ? *options.check : own_check;
     size_t next = 0;
-    headless::set_frame_source([&script, next](headless::FrameInput& in) mutable {
-        if (next >= script.frames.size()) return false;
+    headless::set_frame_source([&script, &check, next](headless::FrameInput& in) mutable {
+        if (next >= script.frames.size() || !check.ok()) return false;
         const FrameLine& f = script.frames[next++];
         in.dt = f.dt;
         in.keys = f.keys;
         return true;
     });
-    ReplayHooks hooks(script, options);
+    ReplayHooks hooks(script, options, check);
     int status = rc::run_game(&hooks, rc::StartOptions{true, options.avx2});
-    if (options.trace) std::fflush(options.trace);
+    if (options.trace && std::fflush(options.trace) != 0) check.fail(options.trace_name, errno);
     headless::reset();
-    return status;
+    return check.ok() ? status : 1;
 }
 
 }  // namespace replay

@@ -4,16 +4,22 @@
 #include <string>
 
 #include "main/script.hpp"
+#include "replay/output.hpp"
 
 namespace replay {
 
 struct Options {
     std::FILE* trace = nullptr;  // JSON Lines, one object per frame line
+    std::string trace_name;      // the trace as failures name it
     std::string frames_dir;      // empty: no frame dumps
     bool avx2 = true;            // false: the portable kernels
+    // Where a failed write of the trace or a frame is kept; the run stops at
+    // the first one. Null: a check of the run's own.
+    WriteCheck* check = nullptr;
 };
 
-// Runs the game's own loop on the script. Returns the game's exit status.
+// Runs the game's own loop on the script. Returns the game's exit status, or
+// 1 when a write failed (kept in the check).
 int run_replay(const Script& script, const Options& options);
 
 }  // namespace replay

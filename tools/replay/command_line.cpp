@@ -1,0 +1,191 @@
+#include "replay/command_line.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "main/missing_image.hpp"
+
+namespace replay {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string reason(int err) { return std::strerror(err); }
+
+bool fault(std::string& error, const std::string& path, const std::string& what) {
+    error = path + ": " + what;
+    return false;
+}
+
+// The file's status, following links. A path that does not resolve is
+// not_found with ec clear; ec is set only when the path cannot be examined
+// (a loop of links, a name too long, a folder that may not be entered).
+fs::file_status examine(const fs::path& path, std::error_code& ec) {
+    fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) ec.clear();
+    return st;
+}
+
+fs::path folder_of(const std::string& path) {
+    fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+// Both exist and are the same file (a second name, a link, a hard link).
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+// The absolute form of a path that may not exist yet, without a trailing slash.
+std::string absolute_form(const std::string& path) {
+    std::error_code ec;
+    std::string s = fs::weakly_canonical(fs::absolute(path, ec), ec).lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+// True when path is DIR/frame-NNNNNN.png of a frame from 1 to frames: the
+// frame dumps would overwrite it.
+bool frame_dump(const std::string& path, const std::string& dir, size_t frames) {
+    const std::string name = fs::path(path).filename().string();
+    if (name.size() < 16 || name.size() > 30 || name.compare(0, 6, "frame-") != 0 ||
+        name.compare(name.size() - 4, 4, ".png") != 0)
+        return false;
+    const std::string digits = name.substr(6, name.size() - 10);
+    unsigned long long n = 0;
+    for (char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        n = n * 10 + static_cast<unsigned long long>(c - '0');
+    }
+    char dumped[32];
+    std::snprintf(dumped, sizeof dumped, "%06llu", n);
+    if (n < 1 || n > frames || digits != dumped) return false;
+    return same_file(folder_of(path), dir);
+}
+
+bool check_trace(const CommandLine& cl, size_t frames, std::string& error) {
+    const std::string& t = cl.trace_path;
+    std::error_code ec;
+    fs::file_status st = examine(t, ec);
+    if (ec) return fault(error, t, "cannot examine the trace: " + ec.message());
+    if (fs::is_directory(st)) return fault(error, t, "is a directory");
+    if (fs::exists(st)) {
+        if (cl.script_path != "-" && same_file(t, cl.script_path)) return fault(error, t, "is the script");
+        if (same_file(t, rc::MISSING_IMAGE_PATH)) return fault(error, t, "is the game's fallback image");
+        if (access(t.c_str(), W_OK) != 0) return fault(error, t, "cannot write the trace: " + reason(errno));
+    } else {
+        fs::path folder = folder_of(t);
+        fs::file_status fst = examine(folder, ec);
+        if (ec) return fault(error, t, "cannot write the trace: " + ec.message());
+        if (!fs::exists(fst)) return fault(error, t, "cannot write the trace: " + reason(ENOENT));
+        if (!fs::is_directory(fst)) return fault(error, t, "cannot write the trace: " + reason(ENOTDIR));
+        if (access(folder.c_str(), W_OK | X_OK) != 0)
+            return fault(error, t, "cannot write the trace: " + reason(errno));
+    }
+    if (!cl.frames_dir.empty()) {
+        if (frame_dump(t, cl.frames_dir, frames)) return fault(error, t, "a frame dump would overwrite it");
+        if (absolute_form(t) == absolute_form(cl.frames_dir))
+            return fault(error, t, "named both as the trace and as the frames folder");
+    }
+    return true;
+}
+
+bool check_frames(const CommandLine& cl, size_t frames, std::string& error) {
+    const std::string& f = cl.frames_dir;
+    std::error_code ec;
+    fs::file_status st = examine(f, ec);
+    if (ec) return fault(error, f, "cannot examine the folder: " + ec.message());
+    if (fs::exists(st) && !fs::is_directory(st)) return fault(error, f, "not a folder");
+    if (fs::is_directory(st)) {
+        if (access(f.c_str(), W_OK | X_OK) != 0)
+            return fault(error, f, "cannot write into the folder: " + reason(errno));
+    } else {
+        // It is made later: the nearest folder above it that exists must take it.
+        fs::path up = fs::absolute(f, ec).lexically_normal();
+        if (up.filename().empty()) up = up.parent_path();  // a trailing slash
+        while (up.parent_path() != up) {
+            up = up.parent_path();
+            fs::file_status ust = examine(up, ec);
+            if (ec) return fault(error, f, "cannot make the folder: " + ec.message());
+            if (!fs::exists(ust)) continue;
+            if (!fs::is_directory(ust)) return fault(error, f, "cannot make the folder: " + reason(ENOTDIR));
+            if (access(up.c_str(), W_OK | X_OK) != 0)
+                return fault(error, f, "cannot make the folder: " + reason(errno));
+            break;
+        }
+    }
+    if (cl.script_path != "-" && frame_dump(cl.script_path, f, frames))
+        return fault(error, cl.script_path, "a frame dump would overwrite the script");
+    return true;
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& error) {
+    out = CommandLine{};
+    bool have_script = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--trace" || arg == "--frames") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = arg + " needs a value";
+                return false;
+            }
+            (arg == "--trace" ? out.trace_path : out.frames_dir) = argv[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option '" + arg + "'";
+            return false;
+        } else if (have_script) {
+            error = "more than one script given";
+            return false;
+        } else {
+            out.script_path = arg;
+            have_script = true;
+        }
+    }
+    if (!have_script || out.script_path.empty()) {
+        error = "no script given";
+        return false;
+    }
+    return true;
+}
+
+bool check_outputs(const CommandLine& cl, size_t frames, std::string& error) {
+    if (!cl.frames_dir.empty() && !check_frames(cl, frames, error)) return false;
+    if (!cl.trace_path.empty() && !check_trace(cl, frames, error)) return false;
+    return true;
+}
+
+bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error) {
+    trace = nullptr;
+    if (!cl.frames_dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(cl.frames_dir, ec);
+        if (ec) return fault(error, cl.frames_dir, "cannot make the folder: " + ec.message());
+        if (!fs::is_directory(cl.frames_dir, ec))
+            return fault(error, cl.frames_dir,
+                         "cannot make the folder: " + (ec ? ec.message() : reason(ENOTDIR)));
+    }
+    if (!cl.trace_path.empty()) {
+        int fd = ::open(cl.trace_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) return fault(error, cl.trace_path, "cannot write the trace: " + reason(errno));
+        trace = fdopen(fd, "wb");
+        if (trace == nullptr) {
+            int err = errno;
+            ::close(fd);
+            return fault(error, cl.trace_path, "cannot write the trace: " + reason(err));
+        }
+        std::setvbuf(trace, nullptr, _IONBF, 0);
+    }
+    return true;
+}
+
+}  // namespace replay

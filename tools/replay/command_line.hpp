@@ -1,0 +1,34 @@
+// The replay tool's command line, checked whole (script included) before any
+// output file is opened, so a refused command line touches no file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace replay {
+
+struct CommandLine {
+    std::string trace_path;   // empty: no trace
+    std::string frames_dir;   // empty: no frame dumps
+    std::string script_path;  // "-": standard input
+};
+
+// Reads the options and the script's name. On a fault, error holds what is
+// wrong and false is returned.
+bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& error);
+
+// Checks the outputs against the inputs and the file system without touching
+// either: an output that is the script or the fallback image, a file a frame
+// dump would overwrite, a trace that is a folder or cannot be written, a
+// frames path that is not a folder or cannot be examined or written into.
+// `frames` is the script's number of frame lines. On a fault, error holds
+// "PATH: what is wrong".
+bool check_outputs(const CommandLine& cl, size_t frames, std::string& error);
+
+// Makes the frames folder and opens the trace (null when none is asked for),
+// unbuffered so that each trace line goes out in one write. On a fault, error
+// holds "PATH: what is wrong".
+bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error);
+
+}  // namespace replay

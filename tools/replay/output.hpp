@@ -1,0 +1,53 @@
+// Checked output of the replay tool: the trace, the frame dumps and standard
+// output. The first write that fails is kept as the line the tool reports,
+// "FILE: reason", and the run stops there.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <raylib.h>
+
+namespace replay {
+
+class WriteCheck {
+public:
+    bool ok() const { return failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    // Keeps "name: the system's reason for err", unless a failure is kept already.
+    void fail(const std::string& name, int err);
+
+private:
+    std::string failure_;
+};
+
+// Writes a whole trace line (newline included) and flushes it. On the tool's
+// unbuffered trace stream that is one write of the whole line, so a run
+// stopped by a signal leaves only whole lines; a line that a full disk cut is
+// cut off the file again. False with errno set when the write or the flush
+// fails.
+bool write_line(std::FILE* f, const std::string& line);
+
+// Encodes 8-bit RGBA pixels as a PNG and writes it to path in one write. A
+// file cut by a failed write is removed. False with errno set on a failure.
+bool write_png(const std::string& path, int width, int height, const Color* pixels);
+
+// Standard output with every write checked. While it lives, `stdout` (which
+// glibc lets a program set) is a stream whose writes go to descriptor 1, and
+// the first failed write is kept in the check as "standard output: reason".
+class CheckedStdout {
+public:
+    explicit CheckedStdout(WriteCheck& check);
+    ~CheckedStdout();
+    CheckedStdout(const CheckedStdout&) = delete;
+    CheckedStdout& operator=(const CheckedStdout&) = delete;
+    // Flushes the stream and closes descriptor 1, keeping a failure of either.
+    void close();
+
+private:
+    WriteCheck& check_;
+    std::FILE* original_ = nullptr;
+    std::FILE* stream_ = nullptr;
+};
+
+}  // namespace replay
