@@ -100,6 +100,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     // Room for every sprite and every cell, so that no frame has to grow a
     // list unless a script adds entities.
     g.sprites_to_render.reserve(g.entities.size());
+    g.renderer->sprite_order.reserve(g.entities.size());
     g.world.occupied_cells.reserve(MAP_CELLS + 1);  // and the player's
     return game;
 }

@@ -1,5 +1,6 @@
 // Everything the 3D view keeps from frame to frame: the prepared forms of
-// the textures, the wall pass's scratch and the choice of kernels. Made at
+// the textures, the wall pass's scratch, the sprite order's scratch and the
+// choice of kernels. Made at
 // start-up from the loaded assets; a frame only reads it and writes its scratch.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include "main/model/assets.hpp"
 #include "rendering/kernels.hpp"
+#include "rendering/sprite_order.hpp"
 #include "rendering/texture.hpp"
 #include "rendering/wall_frame.hpp"
 
@@ -33,6 +35,7 @@ struct Renderer {
     bool has_world;
     bool has_sprite;
     WallFrame walls;
+    SpriteOrder sprite_order;
 };
 
 }  // namespace rc

@@ -15,10 +15,6 @@ namespace {
 constexpr int64_t LAST_ROW = SCREEN_HEIGHT - 1;
 constexpr int64_t LAST_COLUMN = SCREEN_WIDTH - 1;
 
-double sort_key(const Sprite* s) {
-    return std::isnan(s->player_dist) ? std::numeric_limits<double>::infinity() : s->player_dist;
-}
-
 // Sizes come out of a saturated conversion; |INT32_MIN| saturates as well.
 int64_t saturated_abs(int32_t v) {
     return v == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
@@ -167,17 +163,6 @@ void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedText
 
 }  // namespace
 
-void sort_sprites_far_to_near(SpriteList& sprites) {
-    // Insertion sort: stable, in place, and the list is short.
-    for (size_t i = 1; i < sprites.size(); ++i) {
-        Sprite* s = sprites[i];
-        const double key = sort_key(s);
-        size_t j = i;
-        for (; j > 0 && key > sort_key(sprites[j - 1]); --j) sprites[j] = sprites[j - 1];
-        sprites[j] = s;
-    }
-}
-
 SpriteScreen sprite_screen(const Player& player, const Sprite& sprite) {
     SpriteScreen s{};
     const Vec2 rel_pos = sprite.pos - player.pos;
@@ -209,11 +194,11 @@ SpriteScreen sprite_screen(const Player& player, const Sprite& sprite) {
     return s;
 }
 
-void render_sprites(const Renderer& renderer, const Player& player, SpriteList& sprites, Colour* pixels,
+void render_sprites(Renderer& renderer, const Player& player, SpriteList& sprites, Colour* pixels,
                     const double* z_buffer) {
     if (sprites.empty()) return;
     for (Sprite* s : sprites) s->player_dist = distance(player.pos, s->pos);
-    if (sprites.size() >= 2) sort_sprites_far_to_near(sprites);
+    renderer.sprite_order.sort(sprites);
 
     for (const Sprite* sprite : sprites) {
         const SpriteScreen s = sprite_screen(player, *sprite);

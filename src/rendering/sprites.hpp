@@ -9,13 +9,10 @@
 
 namespace rc {
 
-// Billboards far to near, hidden behind nearer walls; sorts the list in place.
-void render_sprites(const Renderer& renderer, const Player& player, SpriteList& sprites, Colour* pixels,
+// Billboards far to near (see SpriteOrder), hidden behind nearer walls;
+// sorts the list in place.
+void render_sprites(Renderer& renderer, const Player& player, SpriteList& sprites, Colour* pixels,
                     const double* z_buffer);
-
-// Farthest first by exact player_dist, a NaN distance counting as infinitely
-// far; sprites at equal distances keep their list order. Allocates nothing.
-void sort_sprites_far_to_near(SpriteList& sprites);
 
 // Where a sprite lands on the screen, before any column is tested against
 // the depth buffer. Rows draw_start_y <= y < draw_end_y, columns

@@ -1,6 +1,7 @@
 #include "main/simulation/occupancy.hpp"
 
-#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "math/convert.hpp"
 
@@ -8,8 +9,34 @@ namespace rc {
 
 namespace {
 
-bool listed(const IndexList& list, uint64_t index) {
-    return std::find(list.begin(), list.end(), index) != list.end();
+// One bit a cell: the entity cells are collected here and then listed in
+// ascending order, each once.
+using CellSet = std::array<uint64_t, (MAP_CELLS + 63) / 64>;
+
+// The box overlaps a cell only when the cell holds one of its corners, and a
+// cell [x, x + 1] holds a coordinate c only for x = floor(c) and, when c is
+// whole, x = c - 1. So the cells worth the exact test are those around the
+// four corners; a corner that is NaN or infinite lies in no cell.
+void mark_box(CellSet& set, const Rect& box) {
+    const RectCorner corners[] = {RectCorner::TOP_LEFT, RectCorner::TOP_RIGHT, RectCorner::BOTTOM_LEFT,
+                                  RectCorner::BOTTOM_RIGHT};
+    for (RectCorner corner : corners) {
+        const Vec2 c = box.corner(corner);
+        // Also false for NaN; the corner is a float, so it is small or infinite.
+        if (!(c.x >= -1.0 && c.x <= MAP_SIZE + 1.0 && c.y >= -1.0 && c.y <= MAP_SIZE + 1.0)) continue;
+        const int fx = static_cast<int>(std::floor(c.x));
+        const int fy = static_cast<int>(std::floor(c.y));
+        for (int y = fy - 1; y <= fy; ++y) {
+            if (y < 0 || y >= MAP_SIZE) continue;
+            for (int x = fx - 1; x <= fx; ++x) {
+                if (x < 0 || x >= MAP_SIZE) continue;
+                const Rect cell{static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f};
+                if (cell.intersection(box) == ZERO) continue;
+                const int index = cell_index(x, y);
+                set[index / 64] |= uint64_t{1} << (index % 64);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -18,20 +45,16 @@ void update_world_occupied_cells(World& world, const EntityList& entities, const
     IndexList& cells = world.occupied_cells;
     cells.clear();  // keeps the storage for the next frame
 
-    for (int y = 0; y < MAP_SIZE; ++y) {
-        for (int x = 0; x < MAP_SIZE; ++x) {
-            const Rect cell{static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f};
-            const uint64_t index = static_cast<uint64_t>(cell_index(x, y));
-            for (const Entity& e : entities) {
-                // Rounding of a position that is not finite stays NaN or
-                // infinite, which the map square does not contain.
-                if (!MAP_RECT.contains(round(e.pos))) continue;
-                if (cell.intersection(e.body.centred_box(e.pos)) == ZERO) continue;
-                if (listed(cells, index)) continue;
-                cells.push_back(index);
-            }
-        }
+    CellSet set{};
+    for (const Entity& e : entities) {
+        // Rounding of a position that is not finite stays NaN or
+        // infinite, which the map square does not contain.
+        if (!MAP_RECT.contains(round(e.pos))) continue;
+        mark_box(set, e.body.centred_box(e.pos));
     }
+    for (size_t word = 0; word < set.size(); ++word)
+        for (uint64_t bits = set[word]; bits != 0; bits &= bits - 1)
+            cells.push_back(word * 64 + static_cast<uint64_t>(__builtin_ctzll(bits)));
 
     // The grid point nearest the player, not necessarily the cell it stands in.
     const Vec2 rounded = round(player.pos);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "rendering/fog.hpp"
 #include "rendering/sprites.hpp"
@@ -229,9 +233,56 @@ TEST(RenderSprites, SortFarthestFirstStableWithNaNAsFarthest) {
             store[i].player_dist = c.dists[i];
             list.push_back(&store[i]);
         }
-        sort_sprites_far_to_near(list);
+        SpriteOrder().sort(list);
         ASSERT_EQ(list.size(), c.order.size());
         for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i] - store.data(), c.order[i]) << i;
+    }
+}
+
+namespace {
+
+// The sprite order as it was first written: an insertion sort, stable, with
+// a NaN distance as infinitely far.
+void insertion_sorted(SpriteList& list) {
+    auto key = [](const Sprite* s) { return std::isnan(s->player_dist) ? INF : s->player_dist; };
+    for (size_t i = 1; i < list.size(); ++i) {
+        Sprite* s = list[i];
+        size_t j = i;
+        for (; j > 0 && key(s) > key(list[j - 1]); --j) list[j] = list[j - 1];
+        list[j] = s;
+    }
+}
+
+// Distances with many ties, both zeros, infinities, NaNs of either sign and
+// subnormals among ordinary ones.
+double awkward_distance(std::mt19937_64& rng, int distinct) {
+    const double specials[] = {0.0, -0.0, INF, -INF, NaN, -NaN, 4.9e-324, 1e308, -1.0};
+    switch (rng() % 4) {
+        case 0: return specials[rng() % std::size(specials)];
+        case 1: return std::uniform_real_distribution<double>(0.0, 40.0)(rng);
+        default: return static_cast<double>(rng() % distinct) * 0.5;
+    }
+}
+
+}  // namespace
+
+TEST(RenderSprites, SortOrdersRandomListsAsTheInsertionSort) {
+    std::mt19937_64 rng(7);
+    SpriteOrder order;  // one scratch for every list, as the renderer keeps it
+    for (int round_no = 0; round_no < 2000; ++round_no) {
+        const size_t n = round_no % 100 == 0 ? 1000 + rng() % 2000 : rng() % 70;
+        const int distinct = 1 + static_cast<int>(rng() % 12);
+        std::vector<Sprite> store(n);
+        SpriteList list;
+        for (Sprite& s : store) {
+            s.player_dist = awkward_distance(rng, distinct);
+            list.push_back(&s);
+        }
+        if (rng() % 8 == 0) std::reverse(list.begin(), list.end());
+        SpriteList want = list;
+        insertion_sorted(want);
+        order.sort(list);
+        ASSERT_EQ(list, want) << "round " << round_no << ", " << n << " sprites";
     }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "main/simulation/occupancy.hpp"
@@ -100,4 +104,74 @@ TEST(SimOccupancy, RebuildStartsAfreshAndKeepsTheStorage) {
     EXPECT_EQ(w.occupied_cells, (std::vector<uint64_t>{184, 185, 214, 215, 183}));
     EXPECT_EQ(w.occupied_cells.data(), storage);
     EXPECT_EQ(w.occupied_cells.capacity(), capacity);
+}
+
+namespace {
+
+// The occupancy as it was first written: every cell against every entity,
+// in cell order. The rebuild must list exactly these cells.
+std::vector<uint64_t> every_cell_against_every_entity(const EntityList& entities, const Player& player) {
+    std::vector<uint64_t> cells;
+    for (int y = 0; y < MAP_SIZE; ++y) {
+        for (int x = 0; x < MAP_SIZE; ++x) {
+            const Rect cell{static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f};
+            const uint64_t index = static_cast<uint64_t>(cell_index(x, y));
+            for (const Entity& e : entities) {
+                if (!MAP_RECT.contains(round(e.pos))) continue;
+                if (cell.intersection(e.body.centred_box(e.pos)) == ZERO) continue;
+                if (std::find(cells.begin(), cells.end(), index) != cells.end()) continue;
+                cells.push_back(index);
+            }
+        }
+    }
+    const Vec2 rounded = round(player.pos);
+    if (MAP_RECT.contains(rounded) && rounded.x != MAP_SIZE && rounded.y != MAP_SIZE)
+        cells.push_back(static_cast<uint64_t>(cell_index(static_cast<int>(rounded.x), static_cast<int>(rounded.y))));
+    return cells;
+}
+
+// Coordinates that are ordinary, on cell edges, just beside them, at the
+// map's rim, and not numbers at all.
+double awkward_coordinate(std::mt19937_64& rng) {
+    const double specials[] = {0.0, -0.0, 30.0, 29.5, -0.5, 1e-300, -1e-300, 4.9e-324, 1e30, -1e30,
+                               1e300, NaN, INF, -INF, 2147483648.0, -2147483649.0};
+    std::uniform_real_distribution<double> any(-3.0, 33.0);
+    switch (rng() % 5) {
+        case 0: return specials[rng() % std::size(specials)];
+        case 1: return static_cast<double>(static_cast<int>(rng() % 36) - 3);  // on an edge
+        case 2: return std::nextafter(static_cast<double>(static_cast<int>(rng() % 32)), rng() % 2 ? 1e9 : -1e9);
+        case 3: return static_cast<int>(rng() % 32) + 0.5;
+        default: return any(rng);
+    }
+}
+
+// Sizes from nothing to a million cells, negative, and not numbers.
+double awkward_size(std::mt19937_64& rng) {
+    const double specials[] = {0.0, -0.0, 1.0, 2.0, 1e6, -1e6, -1.0, 1e-45, 1e39, NaN, INF, -INF, 60.0};
+    std::uniform_real_distribution<double> any(0.0, 4.0);
+    switch (rng() % 4) {
+        case 0: return specials[rng() % std::size(specials)];
+        case 1: return static_cast<double>(rng() % 5);
+        default: return any(rng);
+    }
+}
+
+}  // namespace
+
+TEST(SimOccupancy, ListsTheSameCellsAsTestingEveryCellOnRandomLists) {
+    std::mt19937_64 rng(20261222);
+    for (int round_no = 0; round_no < 3000; ++round_no) {
+        EntityList ents;
+        const size_t n = rng() % 9;
+        for (size_t i = 0; i < n; ++i) {
+            Entity e = box_at({awkward_coordinate(rng), awkward_coordinate(rng)},
+                              {awkward_size(rng), awkward_size(rng)});
+            e.dead = rng() % 4 == 0;
+            ents.push_back(e);
+        }
+        const Player player = simtest::player_at({awkward_coordinate(rng), awkward_coordinate(rng)});
+        World w = simtest::open_world();
+        update_world_occupied_cells(w, ents, player);
+        ASSERT_EQ(w.occupied_cells, every_cell_against_every_entity(ents, player)) << "round " << round_no;
+    }
 }
