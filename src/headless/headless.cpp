@@ -32,7 +32,10 @@ struct State {
     std::vector<DrawCall> draws;
     std::map<unsigned, std::vector<Color>> textures;
     unsigned next_texture_id = 1;
-    std::vector<Color> last_upload;
+    // The last upload is read from its texture's own store; once that
+    // texture is unloaded, its store moves here.
+    unsigned last_upload_id = 0;
+    std::vector<Color> unloaded_upload;
     uint64_t uploads = 0;
     bool log_calls = false;
     std::vector<std::string> calls;
@@ -94,7 +97,11 @@ void set_input(FrameInput now, FrameInput before) {
 
 const std::vector<DrawCall>& draws() { return state().draws; }
 void clear_draws() { state().draws.clear(); }
-const std::vector<Color>& last_upload() { return state().last_upload; }
+const std::vector<Color>& last_upload() {
+    auto& s = state();
+    auto it = s.textures.find(s.last_upload_id);
+    return it == s.textures.end() ? s.unloaded_upload : it->second;
+}
 uint64_t upload_count() { return state().uploads; }
 void enable_call_log(bool on) { state().log_calls = on; }
 const std::vector<std::string>& call_log() { return state().calls; }
@@ -205,7 +212,6 @@ Texture2D LoadTextureFromImage(Image image) {
     size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     const Color* px = static_cast<const Color*>(image.data);
     store.assign(px, px + n);
-    s.last_upload.reserve(n);
     return tex;
 }
 
@@ -214,15 +220,17 @@ void UpdateTexture(Texture2D texture, const void* pixels) {
     auto it = s.textures.find(texture.id);
     if (it == s.textures.end()) return;
     // memcpy rather than std::copy: under AddressSanitizer a memmove is a
-    // byte loop, and these two whole-frame copies then dominate a frame.
-    const size_t bytes = it->second.size() * sizeof(Color);
-    std::memcpy(it->second.data(), pixels, bytes);
-    s.last_upload.resize(it->second.size());
-    std::memcpy(s.last_upload.data(), it->second.data(), bytes);
+    // byte loop, and this whole-frame copy then dominates a frame.
+    std::memcpy(it->second.data(), pixels, it->second.size() * sizeof(Color));
+    s.last_upload_id = texture.id;
     ++s.uploads;
 }
 
 void UnloadTexture(Texture2D texture) {
     headless::log_call("UnloadTexture");
-    state().textures.erase(texture.id);
+    auto& s = state();
+    auto it = s.textures.find(texture.id);
+    if (it == s.textures.end()) return;
+    if (texture.id == s.last_upload_id) s.unloaded_upload = std::move(it->second);
+    s.textures.erase(it);
 }

@@ -2,6 +2,7 @@
 
 #include "main/model/state.hpp"
 
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -51,18 +52,27 @@ const char* draw_name(headless::DrawKind k) {
 
 }  // namespace
 
+// The shortest text that reads back as the same value: a third of the work
+// of printf's %.17g, and easier to read.
 void append_double(std::string& out, double v) {
     if (append_non_finite(out, v)) return;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    out += buf;
+    char buf[32];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
 }
 
+// A reader may take a float through a double first (a JSON reader does), and
+// for a few floats the shortest text then rounds twice to the neighbouring
+// float; those are written with nine digits, which always read back.
 void append_float(std::string& out, float v) {
     if (append_non_finite(out, v)) return;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
-    out += buf;
+    char buf[32];
+    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+    double through_double = 0.0;
+    std::from_chars(buf, r.ptr, through_double);
+    if (static_cast<float>(through_double) != v)
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9);
+    out.append(buf, r.ptr);
 }
 
 void format_trace_line(std::string& out, uint64_t frame, const rc::Game& g,

@@ -2,7 +2,16 @@
 // output, trace and frame dumps.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+#include <type_traits>
 
 #include <stb/stb_image.h>
 
@@ -70,12 +79,12 @@ TEST(ReplayTool, TheFirstIdleFrameTracesExactlyAsDocumented) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(testsupport::read_file(dir.file("t.jsonl")),
               "{\"frame\":1,\"time\":1,"
-              "\"player\":{\"pos\":[3,6],\"vel\":[0,0],\"dir\":3.14159274,\"dir_vel\":0,"
-              "\"camera_plane\":[0,0.66000000000000003],\"gun\":0},"
+              "\"player\":{\"pos\":[3,6],\"vel\":[0,0],\"dir\":3.1415927,\"dir_vel\":0,"
+              "\"camera_plane\":[0,0.66],\"gun\":0},"
               "\"draw_minimap\":false,"
               "\"entities\":[{\"type\":0,\"pos\":[2,3],\"vel\":[0,0],\"z\":0,\"dead\":false,"
               "\"collides\":true,\"simulated\":true},"
-              "{\"type\":1,\"pos\":[5,7],\"vel\":[0,0],\"z\":4.9979169270678332,\"dead\":false,"
+              "{\"type\":1,\"pos\":[5,7],\"vel\":[0,0],\"z\":4.997916927067833,\"dead\":false,"
               "\"collides\":false,\"simulated\":false}],"
               "\"occupied_cells\":[61,62,91,92,184,185,214,215,183],"
               "\"draws\":[[\"clear\",24,24,24,255],[\"npatch\",0,0,1600,900],"
@@ -187,7 +196,8 @@ TEST(ReplayTool, TheMinimapPictureIsWhatItsTracePaints) {
 TEST(ReplayTrace, NumbersReadBackExactlyAndNonFiniteOnesAreStrings) {
     struct Case { double v; const char* text; };
     const Case doubles[] = {
-        {3.0, "3"}, {0.66, "0.66000000000000003"}, {-0.0, "-0"},
+        {3.0, "3"}, {0.66, "0.66"}, {-0.0, "-0"}, {0.1 + 0.2, "0.30000000000000004"},
+        {1e20, "1e+20"}, {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
         {1.0 / 0.0, "\"Infinity\""}, {-1.0 / 0.0, "\"-Infinity\""}, {0.0 / 0.0, "\"NaN\""},
     };
     for (const Case& c : doubles) {
@@ -197,6 +207,54 @@ TEST(ReplayTrace, NumbersReadBackExactlyAndNonFiniteOnesAreStrings) {
     }
     std::string f;
     replay::append_float(f, 3.14159265f);
-    EXPECT_EQ(f, "3.14159274");
+    EXPECT_EQ(f, "3.1415927");
     EXPECT_EQ(static_cast<float>(std::stod(f)), 3.14159265f);
+}
+
+namespace {
+
+// Every bit pattern's value comes back from the text, both ways a reader may
+// take a float (straight to float, or through double), and the text is a
+// JSON number.
+template <typename T, typename Bits>
+void expect_reads_back(T v) {
+    std::string s;
+    if constexpr (std::is_same_v<T, float>)
+        replay::append_float(s, v);
+    else
+        replay::append_double(s, v);
+    static const std::regex json_number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
+    ASSERT_TRUE(std::regex_match(s, json_number)) << s;
+    T back{};
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), back);
+    ASSERT_EQ(r.ptr, s.data() + s.size()) << s;
+    EXPECT_EQ(std::bit_cast<Bits>(back), std::bit_cast<Bits>(v)) << s;
+    if constexpr (std::is_same_v<T, float>)
+        EXPECT_EQ(std::bit_cast<Bits>(static_cast<float>(std::strtod(s.c_str(), nullptr))), std::bit_cast<Bits>(v))
+            << s;
+}
+
+}  // namespace
+
+TEST(ReplayTrace, ShortestNumbersReadBackAsTheSameDoubleAndFloat) {
+    const double doubles[] = {0.0, -0.0, 5e-324, -5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308,
+                              1.7976931348623157e308, -1.7976931348623157e308, 1e23, 9007199254740993.0,
+                              0.1, 1.0 / 3.0, 123456789012345680.0, 1e-7, 100.0};
+    for (double v : doubles) expect_reads_back<double, uint64_t>(v);
+    const float floats[] = {0.0f, -0.0f, 1e-45f, 1.1754942e-38f, 1.17549435e-38f, 3.4028235e38f,
+                            -3.4028235e38f, 16777217.0f, 0.1f, 3.14159265f, 1e-7f, 7.038531e-26f};
+    for (float v : floats) expect_reads_back<float, uint32_t>(v);
+
+    std::mt19937_64 rng(10);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = rng();
+        const double d = std::bit_cast<double>(bits);
+        if (std::isfinite(d)) expect_reads_back<double, uint64_t>(d);
+        const float f = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        if (std::isfinite(f)) expect_reads_back<float, uint32_t>(f);
+        // Values of the sizes a trace holds: positions, speeds, angles.
+        const double ordinary = std::ldexp(static_cast<double>(bits >> 11), -53) * 64.0 - 32.0;
+        expect_reads_back<double, uint64_t>(ordinary);
+        expect_reads_back<float, uint32_t>(static_cast<float>(ordinary));
+    }
 }
