@@ -46,17 +46,18 @@ RaycastHit cast_ray(const MapCell* map, Vec2 og, Vec2 dir) {
     double dist;
     bool hit;
     for (;;) {
-        if (side_dist_x < side_dist_y) {
-            dist = side_dist_x;
-            side_dist_x += d_dist_x;
-            map_x += step_x;
-            side = 0;
-        } else {
-            dist = side_dist_y;
-            side_dist_y += d_dist_y;
-            map_y += step_y;
-            side = 1;
-        }
+        // Selects rather than branches: which side comes next is a coin toss
+        // along a diagonal ray, and a mispredicted branch costs more than
+        // both additions.
+        const bool x_first = side_dist_x < side_dist_y;
+        dist = x_first ? side_dist_x : side_dist_y;
+        const double next_x = side_dist_x + d_dist_x;
+        const double next_y = side_dist_y + d_dist_y;
+        side_dist_x = x_first ? next_x : side_dist_x;
+        side_dist_y = x_first ? side_dist_y : next_y;
+        map_x += x_first ? step_x : 0;
+        map_y += x_first ? 0 : step_y;
+        side = x_first ? 0 : 1;
         // A ray that has left the grid across a side it keeps moving away
         // from can never come back in: whatever limit ends its walk, it misses.
         if ((map_x < 0 && step_x < 0) || (map_x >= MAP_SIZE && step_x > 0) ||

@@ -14,6 +14,7 @@ namespace {
 constexpr float POS_Z = HORIZON;  // eye height in rows: the horizon row
 constexpr int WHITE_ROWS = 3;    // rows this close to the horizon are white
 constexpr Colour HAZE_WHITE{255, 255, 255, 255};
+constexpr FloorCover NOTHING_HIDDEN{};
 
 // Below this magnitude floor(x) fits an int32 with room to spare, so the
 // cell and texel arithmetic needs none of the saturation of the general path.
@@ -59,58 +60,9 @@ void row_general(const FloorRow& r, const PreparedTexture& tex, const Colour* fo
     }
 }
 
-// A safe row of a paletted texture, portable code.
-void row_safe(const FloorRow& r, const PreparedTexture& tex, const Colour* fogged,
-              Colour* pixels) {
-    const double w = tex.width, h = tex.height;
-    const int32_t wm = tex.width - 1, hm = tex.height - 1;
-    const uint8_t* index = tex.index.data();
-    Colour* f = floor_row(pixels, r.y);
-    Colour* m = ceiling_row(pixels, r.y);
-    double px = r.pos.x, py = r.pos.y;
-    for (int x = 0; x < SCREEN_WIDTH; ++x) {
-        int32_t tx = static_cast<int32_t>((px - floor_i32(px)) * w) & wm;
-        int32_t ty = static_cast<int32_t>((py - floor_i32(py)) * h) & hm;
-        Colour col = fogged[index[ty * tex.width + tx]];
-        f[x] = col;
-        m[x] = col;
-        px += r.step.x;
-        py += r.step.y;
-    }
-}
-
 }  // namespace
 
-// The four chains are independent, so their additions overlap instead of
-// waiting on each other.
-void floor_rows_portable(const FloorRow* const* rows, const PreparedTexture& tex, const LaneFog& fogged,
-                         Colour* pixels) {
-    const double w = tex.width, h = tex.height;
-    const int32_t wm = tex.width - 1, hm = tex.height - 1;
-    const uint8_t* index = tex.index.data();
-    double px[4], py[4], sx[4], sy[4];
-    Colour* f[4];
-    for (int l = 0; l < 4; ++l) {
-        px[l] = rows[l]->pos.x;
-        py[l] = rows[l]->pos.y;
-        sx[l] = rows[l]->step.x;
-        sy[l] = rows[l]->step.y;
-        f[l] = floor_row(pixels, rows[l]->y);
-    }
-    for (int x = 0; x < SCREEN_WIDTH; ++x) {
-        for (int l = 0; l < 4; ++l) {
-            int32_t tx = static_cast<int32_t>((px[l] - floor_i32(px[l])) * w) & wm;
-            int32_t ty = static_cast<int32_t>((py[l] - floor_i32(py[l])) * h) & hm;
-            f[l][x] = fogged[l][index[ty * tex.width + tx]];
-            px[l] += sx[l];
-            py[l] += sy[l];
-        }
-    }
-    for (int l = 0; l < 4; ++l)
-        std::memcpy(ceiling_row(pixels, rows[l]->y), f[l], SCREEN_WIDTH * sizeof(Colour));
-}
-
-void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixels) {
+void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixels, const FloorCover* cover) {
     const Vec2 player_dir = angle_to_cart(player.dir);
     const Vec2 fov_left = player_dir - player.camera_plane;
     const Vec2 fov_right = player_dir + player.camera_plane;
@@ -121,9 +73,10 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
     const PreparedTexture& tex = renderer.missing;
     if (!tex.usable) return;  // nothing to fetch from: the rest keeps what it held
 
-    alignas(32) LaneFog lane_fog;
-    FloorRow lane_rows[4];
-    const FloorRow* lanes[4] = {&lane_rows[0], &lane_rows[1], &lane_rows[2], &lane_rows[3]};
+    if (!cover) cover = &NOTHING_HIDDEN;
+    FloorRow lane_rows[FLOOR_LANES];
+    alignas(32) Colour lane_fog[FLOOR_LANES][256];
+    FloorLanes lanes;
     int filled = 0;
     Colour fogged[256];
 
@@ -149,15 +102,32 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
             row_general(r, tex, fogged, pixels);
             continue;
         }
-        // Safe rows of a paletted texture go four at a time.
+        // Safe rows of a paletted texture go eight at a time.
         lane_rows[filled] = r;
-        for (int i = 0; i < tex.colours; ++i) lane_fog[filled][i] = fogged[i];
-        if (++filled == 4) {
-            renderer.kernels.floor_rows(lanes, tex, lane_fog, pixels);
+        std::memcpy(lane_fog[filled], fogged, sizeof(Colour) * tex.colours);
+        lanes.rows[filled] = &lane_rows[filled];
+        lanes.fogged[filled] = lane_fog[filled];
+        if (++filled == FLOOR_LANES) {
+            renderer.kernels.floor_rows(lanes, tex, *cover, pixels);
             filled = 0;
         }
     }
-    for (int l = 0; l < filled; ++l) row_safe(lane_rows[l], tex, lane_fog[l], pixels);
+    if (filled == 0) return;
+    // The last lanes repeat the last row: the same pixels written twice.
+    for (int l = filled; l < FLOOR_LANES; ++l) {
+        lanes.rows[l] = lanes.rows[filled - 1];
+        lanes.fogged[l] = lanes.fogged[filled - 1];
+    }
+    renderer.kernels.floor_rows(lanes, tex, *cover, pixels);
+}
+
+FloorCover floor_cover(const WallFrame& walls) {
+    FloorCover c;
+    for (int b = 0; b < FLOOR_BLOCKS; ++b) {
+        const int32_t* hidden = walls.floor_hidden + b * FLOOR_BLOCK;
+        c.hidden[b] = *std::min_element(hidden, hidden + FLOOR_BLOCK);
+    }
+    return c;
 }
 
 }  // namespace rc

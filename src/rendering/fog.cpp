@@ -2,17 +2,47 @@
 
 namespace rc {
 
+namespace {
+
+// c = byte / 255 and 1 - c for every byte, worked out once (in single
+// precision, as fog_channel does): a channel's fog is then a multiplication,
+// an addition and another multiplication, with no division.
+struct Levels {
+    float c[256];
+    float rest[256];
+};
+constexpr Levels LEVELS = [] {
+    Levels l{};
+    for (int b = 0; b < 256; ++b) {
+        l.c[b] = static_cast<float>(b) / 255.0f;
+        l.rest[b] = 1.0f - l.c[b];
+    }
+    return l;
+}();
+
+// fog_channel through the table.
+uint8_t fogged_channel(uint8_t byte, float t) {
+    float v = (LEVELS.c[byte] + t * LEVELS.rest[byte]) * 255.0f;
+    float u = v >= 255.0f ? 255.0f : v;
+    u = u >= 0.0f ? u : 0.0f;
+    return static_cast<uint8_t>(static_cast<int32_t>(u));
+}
+
+}  // namespace
+
 Colour apply_fog(Colour texel, float t) {
     return Colour{fog_channel(texel.r, t), fog_channel(texel.g, t), fog_channel(texel.b, t),
                   fog_channel(texel.a, t)};
 }
 
 void FogTable::build(float t) {
-    for (int b = 0; b < 256; ++b) value[b] = fog_channel(static_cast<uint8_t>(b), t);
+    for (int b = 0; b < 256; ++b) value[b] = fogged_channel(static_cast<uint8_t>(b), t);
 }
 
 void fog_colours(const Colour* in, int count, float t, Colour* out) {
-    for (int i = 0; i < count; ++i) out[i] = apply_fog(in[i], t);
+    for (int i = 0; i < count; ++i)
+        out[i] = Colour{fogged_channel(in[i].r, t), fogged_channel(in[i].g, t), fogged_channel(in[i].b, t),
+                        fogged_channel(in[i].a, t)};
 }
 
 }  // namespace rc

@@ -12,7 +12,7 @@ namespace rc {
 struct Kernels {
     bool avx2;
     decltype(&floor_rows_portable) floor_rows;
-    decltype(&flat_row_portable) flat_row;
+    decltype(&flat_band_portable) flat_band;
     decltype(&textured_full_row_portable) textured_full_row;
 };
 

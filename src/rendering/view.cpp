@@ -19,12 +19,20 @@ void fill_frame(Colour* pixels, Colour colour) {
                     SCREEN_WIDTH * sizeof(Colour));
 }
 
+// The walls are cast first, so that the floor pass can leave alone the
+// pixels that they paint over. With the floor on and the fallback image
+// usable, the floor and the walls between them paint every pixel, so the
+// background fill would be painted over everywhere.
 void render_view(Renderer& renderer, const Player& player, const MapCell* map, SpriteList& sprites,
                  bool floor_and_ceiling, Colour* pixels, double* z_buffer) {
-    fill_frame(pixels, BACKGROUND);
-    if (floor_and_ceiling) raycast_floors(renderer, player, pixels);
     std::fill(z_buffer, z_buffer + SCREEN_WIDTH, std::numeric_limits<double>::max());
-    raycast_walls(renderer, player, map, pixels, z_buffer);
+    cast_walls(renderer, player, map, z_buffer);
+    if (!floor_and_ceiling || !renderer.missing.usable) fill_frame(pixels, BACKGROUND);
+    if (floor_and_ceiling) {
+        const FloorCover cover = floor_cover(renderer.walls);
+        raycast_floors(renderer, player, pixels, &cover);
+    }
+    draw_walls(renderer, pixels);
     render_sprites(renderer, player, sprites, pixels, z_buffer);
 }
 

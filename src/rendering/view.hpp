@@ -11,8 +11,8 @@ namespace rc {
 // Sets every frame-buffer pixel to one colour.
 void fill_frame(Colour* pixels, Colour colour);
 
-// Background, floor and ceiling (when asked for), the depth buffer reset,
-// walls, then sprites.
+// Background (where nothing else paints), floor and ceiling (when asked
+// for), walls, then sprites; the depth buffer is reset first.
 void render_view(Renderer& renderer, const Player& player, const MapCell* map, SpriteList& sprites,
                  bool floor_and_ceiling, Colour* pixels, double* z_buffer);
 

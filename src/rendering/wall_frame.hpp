@@ -1,7 +1,8 @@
 // What the wall pass's column walk leaves for its drawing, and the kernels
-// that draw rows from it.
+// that draw from it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "main/model/frame.hpp"
@@ -9,10 +10,11 @@
 
 namespace rc {
 
-// The columns are cast first, then the walls are drawn row by row across the
-// whole frame: column by column every pixel would land on another cache line
-// and, every row or so, another page. Flat spans are handled in bands of 16
-// columns, a cache line of one row.
+// The columns are cast first, then the walls are drawn a few columns at a
+// time, row by row: column by column every pixel would land on another cache
+// line. Flat spans are drawn in bands of 16 columns, a cache line of one row,
+// each band from its top row to its bottom one; the rows that all its
+// columns cover are whole lines, with no test.
 inline constexpr int BAND = 16;
 inline constexpr int BANDS = SCREEN_WIDTH / BAND;
 static_assert(SCREEN_WIDTH % BAND == 0);
@@ -35,6 +37,13 @@ struct WallFrame {
     // Rows of each band that any of its flat columns covers, and that all do.
     int32_t band_first[BANDS], band_last[BANDS], band_inner_first[BANDS], band_inner_last[BANDS];
 
+    // Per column, the floor row pairs (HORIZON + p and its mirror) that the
+    // column's wall paints over: those with p below this.
+    int32_t floor_hidden[SCREEN_WIDTH];
+
+    int first_row, last_row;  // the rows any span covers
+    const PreparedTexture* texture;  // of the textured columns
+
     int n_textured;
     int32_t tex_column[SCREEN_WIDTH];
     int32_t tex_start[SCREEN_WIDTH];
@@ -46,9 +55,21 @@ struct WallFrame {
     uint32_t table[TABLE_TEXELS];  // entry k of the group from k0: its fogged texels at (k - k0) * height
 };
 
-// The flat spans of row y.
-void flat_row_portable(const WallFrame& w, int y, uint32_t* row);
-void flat_row_avx2(const WallFrame& w, int y, uint32_t* row);
+// The rows of band b that every one of its flat columns covers, inside the
+// rows that any of them does: first <= inner_first <= inner_last <= last.
+struct FlatBandRows {
+    int first, inner_first, inner_last, last;
+};
+inline FlatBandRows flat_band_rows_of(const WallFrame& w, int b) {
+    const int first = w.band_first[b], last = w.band_last[b];
+    const int inner_first = std::clamp(w.band_inner_first[b], first, last);
+    const int inner_last = std::clamp(w.band_inner_last[b], inner_first, last);
+    return FlatBandRows{first, inner_first, inner_last, last};
+}
+
+// The flat spans of band b, all its rows.
+void flat_band_portable(const WallFrame& w, int b, Colour* pixels);
+void flat_band_avx2(const WallFrame& w, int b, Colour* pixels);
 
 // A row inside the span of every one of the textured entries k0 to k1, with
 // their fogged columns in the table.

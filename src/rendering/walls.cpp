@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "math/convert.hpp"
 #include "rendering/cast_ray.hpp"
@@ -14,9 +15,15 @@ namespace {
 
 constexpr int LAST_ROW = SCREEN_HEIGHT - 1;  // never part of a wall
 
-void flat_band_row(const WallFrame& w, int b, int y, uint32_t* row) {
-    for (int x = b * BAND; x < (b + 1) * BAND; ++x)
-        if (w.flat_start[x] <= y && y < w.flat_end[x]) row[x] = w.flat_colour[x];
+// Rows of the band that only some of its columns cover: a select rather
+// than a branch, so that the compiler can vectorise it.
+void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
+    const int x0 = b * BAND;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = row_of(pixels, y) + x0;
+        for (int i = 0; i < BAND; ++i)
+            row[i] = w.flat_start[x0 + i] <= y && y < w.flat_end[x0 + i] ? w.flat_colour[x0 + i] : row[i];
+    }
 }
 
 // The fogged texels of the texture columns of textured entries k0 to k1.
@@ -87,9 +94,13 @@ void draw_textured_group(WallFrame& w, const PreparedTexture& tex, int k0, int k
 
 }  // namespace
 
-void flat_row_portable(const WallFrame& w, int y, uint32_t* row) {
-    for (int b = 0; b < BANDS; ++b)
-        if (y >= w.band_first[b] && y < w.band_last[b]) flat_band_row(w, b, y, row);
+void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
+    const FlatBandRows r = flat_band_rows_of(w, b);
+    const int x0 = b * BAND;
+    flat_band_rows(w, b, r.first, r.inner_first, pixels);
+    for (int y = r.inner_first; y < r.inner_last; ++y)
+        std::memcpy(row_of(pixels, y) + x0, w.flat_colour + x0, sizeof(uint32_t) * BAND);
+    flat_band_rows(w, b, r.inner_last, r.last, pixels);
 }
 
 void textured_full_row_portable(WallFrame& w, const PreparedTexture& tex, int k0, int k1, uint32_t* row) {
@@ -129,8 +140,17 @@ double wall_texture_start(const WallSpan& span, int32_t height) {
     return static_cast<double>(skipped) * wall_texture_step(span, height);
 }
 
-void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map, Colour* pixels,
-                   double* z_buffer) {
+namespace {
+
+// Rows draw_start <= y < draw_end cover the pairs HORIZON + p and
+// HORIZON - 1 - p for p < min(HORIZON - draw_start, draw_end - HORIZON).
+int32_t hidden_pairs(const WallSpan& s) {
+    return std::max(0, std::min(HORIZON - s.draw_start, s.draw_end - HORIZON));
+}
+
+}  // namespace
+
+void cast_walls(Renderer& renderer, const Player& player, const MapCell* map, double* z_buffer) {
     const Vec2 player_dir = angle_to_cart(player.dir);
     const Vec2 fov_left = player_dir - player.camera_plane;
     const Vec2 fov_right = player_dir + player.camera_plane;
@@ -139,9 +159,11 @@ void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map,
 
     WallFrame& w = renderer.walls;
     w.n_textured = 0;
+    w.texture = nullptr;
     int first_row = SCREEN_HEIGHT, last_row = 0;
     for (int i = 0; i < SCREEN_WIDTH; ++i) {
         w.flat_start[i] = w.flat_end[i] = 0;
+        w.floor_hidden[i] = 0;
 
         const Vec2 ray_dir = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
         const RaycastHit hit = cast_ray(map, player.pos, ray_dir);
@@ -157,6 +179,7 @@ void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map,
             w.flat_start[i] = s.draw_start;
             w.flat_end[i] = s.draw_end;
             w.flat_colour[i] = bits(v == 2 ? WALL_COLOUR_2 : WALL_COLOUR_3);
+            w.floor_hidden[i] = hidden_pairs(s);
             first_row = std::min(first_row, s.draw_start);
             last_row = std::max(last_row, s.draw_end);
             continue;
@@ -179,9 +202,18 @@ void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map,
         w.tex_pos[k] = wall_texture_start(s, tex->height);
         w.tex_step[k] = wall_texture_step(s, tex->height);
         w.tex_t[k] = fog_factor(perp_wall_dist);
+        w.floor_hidden[i] = hidden_pairs(s);
         first_row = std::min(first_row, s.draw_start);
         last_row = std::max(last_row, s.draw_end);
     }
+    w.texture = tex;
+    w.first_row = first_row;
+    w.last_row = last_row;
+}
+
+void draw_walls(Renderer& renderer, Colour* pixels) {
+    WallFrame& w = renderer.walls;
+    const int first_row = w.first_row, last_row = w.last_row;
     if (first_row >= last_row) return;
 
     for (int b = 0; b < BANDS; ++b) {
@@ -198,18 +230,23 @@ void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map,
         w.band_inner_first[b] = inner0;
         w.band_inner_last[b] = inner0 < inner1 ? inner1 : inner0;
     }
+    // Band by band: each row of a band is one cache line of the frame.
     const Kernels& kernels = renderer.kernels;
-    for (int y = first_row; y < last_row; ++y) {
-        uint32_t* row = row_of(pixels, y);
-        kernels.flat_row(w, y, row);
-    }
+    for (int b = 0; b < BANDS; ++b)
+        if (w.band_first[b] < w.band_last[b]) kernels.flat_band(w, b, pixels);
     for (int k0 = 0; k0 < w.n_textured;) {
         const int group = w.tex_column[k0] / GROUP;
         int k1 = k0 + 1;
         while (k1 < w.n_textured && w.tex_column[k1] / GROUP == group) ++k1;
-        draw_textured_group(w, *tex, k0, k1, kernels, pixels);
+        draw_textured_group(w, *w.texture, k0, k1, kernels, pixels);
         k0 = k1;
     }
+}
+
+void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map, Colour* pixels,
+                   double* z_buffer) {
+    cast_walls(renderer, player, map, z_buffer);
+    draw_walls(renderer, pixels);
 }
 
 }  // namespace rc

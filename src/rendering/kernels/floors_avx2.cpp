@@ -1,101 +1,111 @@
 // The floor pass's AVX2 kernel: the same values as floor_rows_portable in
-// floors.cpp, one row per lane.
+// floor_kernel.cpp, one row per lane, eight rows in two vectors so that two
+// chains of additions per axis are in flight.
 #include "rendering/floor_rows.hpp"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
-#include "math/pow2.hpp"
-
 namespace rc {
 
 namespace {
 
-// Four safe rows at once, one per lane: each lane keeps its own row's chain
-// of additions, so every value is the one the portable code computes.
-//
-// With power-of-two sides and coordinates that are not negative (and small
-// enough that x * width fits an int32), floor(x * w) & (w - 1) is the texel
-// column trunc((x - floor(x)) * w) & (w - 1): then x - floor(x) and the
-// products are all exact. Below 0 they are not: just under a cell edge
-// x - floor(x) rounds up to 1 and the column wraps to 0.
-template <bool POW2>
-__attribute__((target("avx2"))) void rows_avx2(const FloorRow* const* rows, const PreparedTexture& tex,
-                                               const LaneFog& fogged, Colour* pixels) {
-    __m256d px = _mm256_setr_pd(rows[0]->pos.x, rows[1]->pos.x, rows[2]->pos.x, rows[3]->pos.x);
-    __m256d py = _mm256_setr_pd(rows[0]->pos.y, rows[1]->pos.y, rows[2]->pos.y, rows[3]->pos.y);
-    const __m256d sx = _mm256_setr_pd(rows[0]->step.x, rows[1]->step.x, rows[2]->step.x, rows[3]->step.x);
-    const __m256d sy = _mm256_setr_pd(rows[0]->step.y, rows[1]->step.y, rows[2]->step.y, rows[3]->step.y);
+template <FloorAxis A>
+__attribute__((target("avx2"))) inline __m128i texels(__m256d v, __m256d side, __m128i mask) {
+    if constexpr (A == FloorAxis::NON_NEGATIVE)
+        return _mm_and_si128(_mm256_cvttpd_epi32(v), mask);
+    else if constexpr (A == FloorAxis::NEGATIVE)
+        return _mm_and_si128(_mm256_cvttpd_epi32(_mm256_floor_pd(v)), mask);
+    else
+        return _mm_and_si128(_mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_sub_pd(v, _mm256_floor_pd(v)), side)), mask);
+}
+
+__attribute__((target("avx2"))) inline __m256d lanes_of(const FloorLanes& lanes, int g, bool y, bool step,
+                                                         double k) {
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        const FloorRow& r = *lanes.rows[4 * g + i];
+        const Vec2 a = step ? r.step : r.pos;
+        v[i] = (y ? a.y : a.x) * k;
+    }
+    return _mm256_setr_pd(v[0], v[1], v[2], v[3]);
+}
+
+template <FloorAxis AX, FloorAxis AY, bool POW2>
+__attribute__((target("avx2"))) void rows_avx2(const FloorLanes& lanes, const PreparedTexture& tex,
+                                               const FloorCover& cover, Colour* pixels) {
+    // The one-sided axes keep their points in texels.
+    const double kx = AX == FloorAxis::GENERAL ? 1.0 : tex.width;
+    const double ky = AY == FloorAxis::GENERAL ? 1.0 : tex.height;
+    __m256d px[2], py[2], sx[2], sy[2];
+    for (int g = 0; g < 2; ++g) {
+        px[g] = lanes_of(lanes, g, false, false, kx);
+        py[g] = lanes_of(lanes, g, true, false, ky);
+        sx[g] = lanes_of(lanes, g, false, true, kx);
+        sy[g] = lanes_of(lanes, g, true, true, ky);
+    }
     const __m256d w = _mm256_set1_pd(tex.width);
     const __m256d h = _mm256_set1_pd(tex.height);
     const __m128i wm = _mm_set1_epi32(tex.width - 1);
     const __m128i hm = _mm_set1_epi32(tex.height - 1);
     const __m128i wv = _mm_set1_epi32(tex.width);
-    const __m128i shift = _mm_cvtsi32_si128(__builtin_ctz(static_cast<unsigned>(tex.width)));
+    const __m128i shift = _mm_cvtsi32_si128(POW2 ? __builtin_ctz(static_cast<unsigned>(tex.width)) : 0);
 
-    uint32_t* f[4];
-    for (int l = 0; l < 4; ++l) f[l] = reinterpret_cast<uint32_t*>(floor_row(pixels, rows[l]->y));
-
+    constexpr int L = FLOOR_LANES;
+    uint32_t* f[L];  // the floor rows and their ceiling mirrors
+    uint32_t* m[L];
+    for (int l = 0; l < L; ++l) {
+        f[l] = reinterpret_cast<uint32_t*>(floor_row(pixels, lanes.rows[l]->y));
+        m[l] = reinterpret_cast<uint32_t*>(ceiling_row(pixels, lanes.rows[l]->y));
+    }
     const uint8_t* index_bytes = tex.index.data();
-    for (int x = 0; x < SCREEN_WIDTH; x += 4) {
-        // Texel indices of four columns, one vector per column, a lane per row;
-        // unsigned, so that they widen to addresses for free.
-        alignas(16) uint32_t idx[4][4];
-        for (int j = 0; j < 4; ++j) {
-            __m128i tx, ty, i;
-            if (POW2) {
-                tx = _mm_and_si128(_mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_mul_pd(px, w))), wm);
-                ty = _mm_and_si128(_mm256_cvttpd_epi32(_mm256_floor_pd(_mm256_mul_pd(py, h))), hm);
-                i = _mm_or_si128(_mm_sll_epi32(ty, shift), tx);
-            } else {
-                __m256d fx = _mm256_sub_pd(px, _mm256_floor_pd(px));
-                __m256d fy = _mm256_sub_pd(py, _mm256_floor_pd(py));
-                tx = _mm_and_si128(_mm256_cvttpd_epi32(_mm256_mul_pd(fx, w)), wm);
-                ty = _mm_and_si128(_mm256_cvttpd_epi32(_mm256_mul_pd(fy, h)), hm);
-                i = _mm_add_epi32(_mm_mullo_epi32(ty, wv), tx);
-            }
-            _mm_store_si128(reinterpret_cast<__m128i*>(idx[j]), i);
-            px = _mm256_add_pd(px, sx);
-            py = _mm256_add_pd(py, sy);
+    const int32_t p = lanes.rows[L - 1]->y - HORIZON;
+    const int blocks = visible_blocks(lanes, cover);
+
+    for (int b = 0; b < blocks; ++b) {
+        if (cover.hidden[b] > p) {
+            for (int j = 0; j < FLOOR_BLOCK; ++j)
+                for (int g = 0; g < 2; ++g) {
+                    px[g] = _mm256_add_pd(px[g], sx[g]);
+                    py[g] = _mm256_add_pd(py[g], sy[g]);
+                }
+            continue;
         }
-        // Gathers are slow on some processors; plain loads are not.
-        for (int l = 0; l < 4; ++l) {
-            const uint32_t* fog_l = reinterpret_cast<const uint32_t*>(fogged[l]);
-            uint32_t* out = f[l] + x;
-            out[0] = fog_l[index_bytes[idx[0][l]]];
-            out[1] = fog_l[index_bytes[idx[1][l]]];
-            out[2] = fog_l[index_bytes[idx[2][l]]];
-            out[3] = fog_l[index_bytes[idx[3][l]]];
+        // Texel indices of the block's columns, one row per lane; unsigned,
+        // so that they widen to addresses for free.
+        alignas(32) uint32_t idx[FLOOR_BLOCK][L];
+        for (int j = 0; j < FLOOR_BLOCK; ++j) {
+            for (int g = 0; g < 2; ++g) {
+                const __m128i tx = texels<AX>(px[g], w, wm);
+                const __m128i ty = texels<AY>(py[g], h, hm);
+                const __m128i i = POW2 ? _mm_or_si128(_mm_sll_epi32(ty, shift), tx)
+                                       : _mm_add_epi32(_mm_mullo_epi32(ty, wv), tx);
+                _mm_store_si128(reinterpret_cast<__m128i*>(&idx[j][4 * g]), i);
+                px[g] = _mm256_add_pd(px[g], sx[g]);
+                py[g] = _mm256_add_pd(py[g], sy[g]);
+            }
+        }
+        // Gathers are slow on some processors; plain loads are not. Each
+        // row's four pixels go to the floor and to the ceiling as one store.
+        for (int l = 0; l < L; ++l) {
+            const int32_t* fog = reinterpret_cast<const int32_t*>(lanes.fogged[l]);
+            __m128i v = _mm_cvtsi32_si128(fog[index_bytes[idx[0][l]]]);
+            v = _mm_insert_epi32(v, fog[index_bytes[idx[1][l]]], 1);
+            v = _mm_insert_epi32(v, fog[index_bytes[idx[2][l]]], 2);
+            v = _mm_insert_epi32(v, fog[index_bytes[idx[3][l]]], 3);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(f[l] + b * FLOOR_BLOCK), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m[l] + b * FLOOR_BLOCK), v);
         }
     }
-    for (int l = 0; l < 4; ++l)
-        std::memcpy(ceiling_row(pixels, rows[l]->y), floor_row(pixels, rows[l]->y), SCREEN_WIDTH * sizeof(Colour));
-}
-
-// Over the whole row x stays at 0 or above, and x * side below 2^30.
-bool row_fits_pow2(const FloorRow& r, int32_t side) {
-    auto ok = [side](double start, double step) {
-        const double reach = (SCREEN_WIDTH + 1) * std::fabs(step);
-        return start - reach >= 0.0 && (start + reach) * side < 1073741824.0;
-    };
-    return ok(r.pos.x, r.step.x) && ok(r.pos.y, r.step.y);
 }
 
 }  // namespace
 
-void floor_rows_avx2(const FloorRow* const* rows, const PreparedTexture& tex, const LaneFog& fogged,
+void floor_rows_avx2(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
                      Colour* pixels) {
-    const int32_t side = std::max(tex.width, tex.height);
-    bool pow2 = is_power_of_two(tex.width) && is_power_of_two(tex.height);
-    for (int l = 0; l < 4 && pow2; ++l) pow2 = row_fits_pow2(*rows[l], side);
-    if (pow2)
-        rows_avx2<true>(rows, tex, fogged, pixels);
-    else
-        rows_avx2<false>(rows, tex, fogged, pixels);
+    with_lanes_axes(lanes, tex, [&]<FloorAxis AX, FloorAxis AY, bool POW2>() {
+        rows_avx2<AX, AY, POW2>(lanes, tex, cover, pixels);
+    });
 }
 
 }  // namespace rc

@@ -1,5 +1,6 @@
 // The wall pass's AVX2 kernels: the same values as their portable forms in
-// walls.cpp, eight or four columns at a time.
+// walls.cpp, sixteen or four columns at a time.
+#include "rendering/pixels.hpp"
 #include "rendering/wall_frame.hpp"
 
 #if defined(__x86_64__)
@@ -7,30 +8,43 @@
 
 namespace rc {
 
-__attribute__((target("avx2"))) void flat_row_avx2(const WallFrame& w, int y, uint32_t* row) {
-    const __m256i yv = _mm256_set1_epi32(y);
-    const __m256i y_next = _mm256_set1_epi32(y + 1);
-    for (int b = 0; b < BANDS; ++b) {
-        if (y < w.band_first[b] || y >= w.band_last[b]) continue;
-        const int x0 = b * BAND;
-        __m256i* out = reinterpret_cast<__m256i*>(row + x0);
-        const __m256i c0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0));
-        const __m256i c1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0 + 8));
-        if (y >= w.band_inner_first[b] && y < w.band_inner_last[b]) {
-            _mm256_storeu_si256(out, c0);
-            _mm256_storeu_si256(out + 1, c1);
-            continue;
-        }
-        const __m256i s0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_start + x0));
-        const __m256i s1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_start + x0 + 8));
-        const __m256i e0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0));
-        const __m256i e1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0 + 8));
+namespace {
+
+// Rows y0 to y1 of a band that only some of its columns cover.
+__attribute__((target("avx2"))) void flat_partial_rows(const WallFrame& w, int x0, int y0, int y1,
+                                                       Colour* pixels) {
+    const __m256i c0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0));
+    const __m256i c1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0 + 8));
+    const __m256i s0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_start + x0));
+    const __m256i s1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_start + x0 + 8));
+    const __m256i e0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0));
+    const __m256i e1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0 + 8));
+    for (int y = y0; y < y1; ++y) {
+        __m256i* out = reinterpret_cast<__m256i*>(row_of(pixels, y) + x0);
+        const __m256i yv = _mm256_set1_epi32(y);
+        const __m256i y_next = _mm256_set1_epi32(y + 1);
         // start <= y < end
         const __m256i m0 = _mm256_and_si256(_mm256_cmpgt_epi32(y_next, s0), _mm256_cmpgt_epi32(e0, yv));
         const __m256i m1 = _mm256_and_si256(_mm256_cmpgt_epi32(y_next, s1), _mm256_cmpgt_epi32(e1, yv));
         _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), c0, m0));
         _mm256_storeu_si256(out + 1, _mm256_blendv_epi8(_mm256_loadu_si256(out + 1), c1, m1));
     }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void flat_band_avx2(const WallFrame& w, int b, Colour* pixels) {
+    const FlatBandRows r = flat_band_rows_of(w, b);
+    const int x0 = b * BAND;
+    flat_partial_rows(w, x0, r.first, r.inner_first, pixels);
+    const __m256i c0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0));
+    const __m256i c1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0 + 8));
+    for (int y = r.inner_first; y < r.inner_last; ++y) {
+        __m256i* out = reinterpret_cast<__m256i*>(row_of(pixels, y) + x0);
+        _mm256_storeu_si256(out, c0);
+        _mm256_storeu_si256(out + 1, c1);
+    }
+    flat_partial_rows(w, x0, r.inner_last, r.last, pixels);
 }
 
 __attribute__((target("avx2"))) void textured_full_row_avx2(WallFrame& w, const PreparedTexture& tex, int k0,

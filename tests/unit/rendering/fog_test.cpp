@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "rendering/fog.hpp"
 #include "unit/rendering/reference.hpp"
@@ -77,6 +79,21 @@ TEST(RenderFog, ChannelAndTableMatchTheSaturatingFormula) {
         float t = fog_factor(i * 0.0123);
         table.build(t);
         for (int b = 0; b < 256; ++b) ASSERT_EQ(table.value[b], ref::fog_channel(uint8_t(b), t));
+    }
+}
+
+// Palettes are fogged through a table of the byte levels: every colour and
+// factor gives apply_fog's colour.
+TEST(RenderFog, PaletteFogMatchesApplyFog) {
+    std::vector<Colour> palette(256);
+    for (int i = 0; i < 256; ++i)
+        palette[i] = Colour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), uint8_t(i * 13 + 5)};
+    std::vector<float> factors(std::begin(FACTORS), std::end(FACTORS));
+    for (int i = 0; i <= 4000; ++i) factors.push_back(fog_factor(i * 0.0123));
+    std::vector<Colour> out(256);
+    for (float t : factors) {
+        fog_colours(palette.data(), 256, t, out.data());
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(out[i], apply_fog(palette[i], t)) << i << " at " << t;
     }
 }
 

@@ -229,9 +229,10 @@ void expect_reads_back(T v) {
     const auto r = std::from_chars(s.data(), s.data() + s.size(), back);
     ASSERT_EQ(r.ptr, s.data() + s.size()) << s;
     EXPECT_EQ(std::bit_cast<Bits>(back), std::bit_cast<Bits>(v)) << s;
-    if constexpr (std::is_same_v<T, float>)
-        EXPECT_EQ(std::bit_cast<Bits>(static_cast<float>(std::strtod(s.c_str(), nullptr))), std::bit_cast<Bits>(v))
-            << s;
+    if constexpr (std::is_same_v<T, float>) {
+        const float through_double = static_cast<float>(std::strtod(s.c_str(), nullptr));
+        EXPECT_EQ(std::bit_cast<Bits>(through_double), std::bit_cast<Bits>(v)) << s;
+    }
 }
 
 }  // namespace
