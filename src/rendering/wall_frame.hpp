@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "main/model/frame.hpp"
+#include "rendering/cast_ray.hpp"
 #include "rendering/texture.hpp"
 
 namespace rc {
@@ -31,6 +32,9 @@ inline constexpr int TABLE_TEXELS = 1 << 16;
 // and textured columns in column order. About 300 KB: the renderer that owns
 // it lives on the heap.
 struct WallFrame {
+    Vec2 ray_dir[SCREEN_WIDTH];  // the column's ray
+    RaycastHit hit[SCREEN_WIDTH];
+
     alignas(32) int32_t flat_start[SCREEN_WIDTH];
     alignas(32) int32_t flat_end[SCREEN_WIDTH];
     alignas(32) uint32_t flat_colour[SCREEN_WIDTH];

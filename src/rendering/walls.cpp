@@ -161,12 +161,14 @@ void cast_walls(Renderer& renderer, const Player& player, const MapCell* map, do
     w.n_textured = 0;
     w.texture = nullptr;
     int first_row = SCREEN_HEIGHT, last_row = 0;
+    for (int i = 0; i < SCREEN_WIDTH; ++i) w.ray_dir[i] = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
+    cast_rays(map, player.pos, w.ray_dir, SCREEN_WIDTH, w.hit);
     for (int i = 0; i < SCREEN_WIDTH; ++i) {
         w.flat_start[i] = w.flat_end[i] = 0;
         w.floor_hidden[i] = 0;
 
-        const Vec2 ray_dir = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
-        const RaycastHit hit = cast_ray(map, player.pos, ray_dir);
+        const Vec2 ray_dir = w.ray_dir[i];
+        const RaycastHit& hit = w.hit[i];
         if (!hit.hit) continue;
 
         const double perp_wall_dist = hit.dist;

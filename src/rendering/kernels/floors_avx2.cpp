@@ -31,7 +31,10 @@ __attribute__((target("avx2"))) inline __m256d lanes_of(const FloorLanes& lanes,
     return _mm256_setr_pd(v[0], v[1], v[2], v[3]);
 }
 
-template <FloorAxis AX, FloorAxis AY, bool POW2>
+// With SEQUENCE the lanes are eight consecutive rows and their palettes lie
+// one after another: every row and palette is then an offset from the first,
+// and the pointers need no registers.
+template <FloorAxis AX, FloorAxis AY, bool POW2, bool SEQUENCE>
 __attribute__((target("avx2"))) void rows_avx2(const FloorLanes& lanes, const PreparedTexture& tex,
                                                const FloorCover& cover, Colour* pixels) {
     // The one-sided axes keep their points in texels.
@@ -54,9 +57,12 @@ __attribute__((target("avx2"))) void rows_avx2(const FloorLanes& lanes, const Pr
     constexpr int L = FLOOR_LANES;
     uint32_t* f[L];  // the floor rows and their ceiling mirrors
     uint32_t* m[L];
+    const int32_t* fogs[L];
     for (int l = 0; l < L; ++l) {
-        f[l] = reinterpret_cast<uint32_t*>(floor_row(pixels, lanes.rows[l]->y));
-        m[l] = reinterpret_cast<uint32_t*>(ceiling_row(pixels, lanes.rows[l]->y));
+        const int y = SEQUENCE ? lanes.rows[0]->y + l : lanes.rows[l]->y;
+        f[l] = reinterpret_cast<uint32_t*>(floor_row(pixels, y));
+        m[l] = reinterpret_cast<uint32_t*>(ceiling_row(pixels, y));
+        fogs[l] = reinterpret_cast<const int32_t*>(SEQUENCE ? lanes.fogged[0] + 256 * l : lanes.fogged[l]);
     }
     const uint8_t* index_bytes = tex.index.data();
     const int32_t p = lanes.rows[L - 1]->y - HORIZON;
@@ -88,13 +94,15 @@ __attribute__((target("avx2"))) void rows_avx2(const FloorLanes& lanes, const Pr
         // Gathers are slow on some processors; plain loads are not. Each
         // row's four pixels go to the floor and to the ceiling as one store.
         for (int l = 0; l < L; ++l) {
-            const int32_t* fog = reinterpret_cast<const int32_t*>(lanes.fogged[l]);
+            const int32_t* fog = SEQUENCE ? fogs[0] + 256 * l : fogs[l];
             __m128i v = _mm_cvtsi32_si128(fog[index_bytes[idx[0][l]]]);
             v = _mm_insert_epi32(v, fog[index_bytes[idx[1][l]]], 1);
             v = _mm_insert_epi32(v, fog[index_bytes[idx[2][l]]], 2);
             v = _mm_insert_epi32(v, fog[index_bytes[idx[3][l]]], 3);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(f[l] + b * FLOOR_BLOCK), v);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(m[l] + b * FLOOR_BLOCK), v);
+            uint32_t* floor_out = SEQUENCE ? f[0] + l * SCREEN_WIDTH : f[l];
+            uint32_t* ceiling_out = SEQUENCE ? m[0] - l * SCREEN_WIDTH : m[l];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(floor_out + b * FLOOR_BLOCK), v);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(ceiling_out + b * FLOOR_BLOCK), v);
         }
     }
 }
@@ -103,8 +111,15 @@ __attribute__((target("avx2"))) void rows_avx2(const FloorLanes& lanes, const Pr
 
 void floor_rows_avx2(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
                      Colour* pixels) {
+    bool sequence = true;
+    for (int l = 1; l < FLOOR_LANES; ++l)
+        sequence = sequence && lanes.rows[l]->y == lanes.rows[0]->y + l &&
+                   lanes.fogged[l] == lanes.fogged[0] + 256 * l;
     with_lanes_axes(lanes, tex, [&]<FloorAxis AX, FloorAxis AY, bool POW2>() {
-        rows_avx2<AX, AY, POW2>(lanes, tex, cover, pixels);
+        if (sequence)
+            rows_avx2<AX, AY, POW2, true>(lanes, tex, cover, pixels);
+        else
+            rows_avx2<AX, AY, POW2, false>(lanes, tex, cover, pixels);
     });
 }
 
