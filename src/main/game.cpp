@@ -108,7 +108,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
 void stop_game(Game& g) {
     g.renderer.reset();
     g.assets.free();
-    std::vector<Colour>().swap(g.pixels);
+    FrameBuffer().swap(g.pixels);
     std::vector<double>().swap(g.z_buffer);
     UnloadImage(g.render_img);
     UnloadTexture(g.tex);

@@ -37,7 +37,7 @@ struct Game {
     Image render_img;
     Texture tex;
     std::vector<double> z_buffer;
-    std::vector<Colour> pixels;
+    FrameBuffer pixels;
     Player player;
     EntityList entities;
     SpriteList sprites_to_render;

@@ -1,7 +1,10 @@
 // Pixels and the fixed sizes of the frame buffer, the window and the minimap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 namespace rc {
 
@@ -23,6 +26,23 @@ static_assert(sizeof(Colour) == 4, "Colour must match the 32-bit RGBA pixel form
 inline bool operator==(Colour a, Colour b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
+
+// Storage that starts on a cache line: the renderers write the frame in
+// whole lines, and a line that straddles two costs two.
+template <typename T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t LINE{64};
+    CacheLineAllocator() = default;
+    template <typename U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), LINE)); }
+    void deallocate(T* p, size_t) { ::operator delete(p, LINE); }
+    bool operator==(const CacheLineAllocator&) const = default;
+};
+
+// The frame buffer: SCREEN_PIXELS pixels, row 0 first.
+using FrameBuffer = std::vector<Colour, CacheLineAllocator<Colour>>;
 
 // What the window and the frame buffer are cleared to every frame.
 inline constexpr Colour BACKGROUND{24, 24, 24, 255};
