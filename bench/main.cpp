@@ -1,0 +1,168 @@
+// The benchmark program: the allocation counter, the console table with a
+// summary of medians and multiples of the fill, and the goals they meet.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench.hpp"
+#include "main/model/frame.hpp"
+#include "rendering/kernels.hpp"
+
+// Counts every allocation, so that the benchmarks can show that a frame
+// makes none.
+namespace bench {
+std::atomic<uint64_t> allocations{0};
+}
+void* operator new(size_t n) {
+    bench::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t n, std::align_val_t a) {
+    bench::allocations.fetch_add(1, std::memory_order_relaxed);
+    const size_t align = static_cast<size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace bench {
+
+double fill_ns(Run& r) {
+    double t[21];
+    for (double& v : t) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 4; ++i) {
+            r.fill();
+            benchmark::DoNotOptimize(r.pixels());
+            benchmark::ClobberMemory();
+        }
+        v = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / 4;
+    }
+    std::nth_element(t, t + 10, t + 21);
+    return t[10];
+}
+
+namespace {
+
+// Prints what the console reporter prints, and keeps the medians for the
+// summary.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
+            const std::string name = r.run_name.function_name;
+            if (rows_.find(name) == rows_.end()) order_.push_back(name);
+            Row& row = rows_[name];
+            row.ns = r.GetAdjustedRealTime() * unit_to_ns(r.time_unit);
+            for (const auto& [counter, value] : r.counters) row.counters[counter] = double(value);
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (order_.empty()) return;
+        std::printf("\nMedians; x fill is the multiple of filling the %d-pixel frame buffer once, the median\n"
+                    "of per-repetition ratios to a fill timed next to each benchmark, so it holds even\n"
+                    "when the machine's speed drifts during the run.\n",
+                    rc::SCREEN_PIXELS);
+        for (const std::string& name : order_) {
+            const Row& row = rows_[name];
+            std::printf("  %-36s %10.1f us %8.2f x fill %6.0f allocs/frame", name.c_str(), row.ns / 1000.0,
+                        counter(row, "x_fill"), counter(row, "allocs/frame"));
+            if (row.counters.count("us/entity")) std::printf(" %8.3f us/entity", counter(row, "us/entity"));
+            if (row.counters.count("ns/(n log2 n)"))
+                std::printf(" %8.2f ns/(n log2 n)", counter(row, "ns/(n log2 n)"));
+            std::printf("\n");
+        }
+        goals();
+        std::fflush(stdout);
+    }
+
+private:
+    struct Row {
+        double ns = 0;
+        std::map<std::string, double> counters;
+    };
+
+    static double counter(const Row& row, const char* name) {
+        auto it = row.counters.find(name);
+        return it == row.counters.end() ? 0.0 : it->second;
+    }
+
+    // The figures the game promises, where this run measured them.
+    void goals() {
+        std::printf("\nGoals:\n");
+        goal("render/start", "x_fill", "the whole 3D render", "x fill", 4.0);
+        goal("render_portable/start", "x_fill", "the 3D render, portable kernels", "x fill", 12.0);
+        for (const std::string& name : order_)
+            if (name.rfind("occupancy/", 0) == 0) goal(name, "us/entity", "occupancy", "us per entity", 1.0);
+        for (const std::string& name : order_)
+            if (rows_[name].counters.count("allocs/frame") && counter(rows_[name], "allocs/frame") != 0.0)
+                std::printf("  %-36s allocates %.2f times a frame (should be 0)\n", name.c_str(),
+                            counter(rows_[name], "allocs/frame"));
+    }
+
+    void goal(const std::string& name, const char* counter_name, const char* what, const char* unit,
+              double limit) {
+        auto it = rows_.find(name);
+        if (it == rows_.end()) return;
+        const double v = counter(it->second, counter_name);
+        std::printf("  %-36s %8.2f %s (%s: at most %g) %s\n", name.c_str(), v, unit, what, limit,
+                    v <= limit ? "met" : "NOT MET");
+    }
+
+    static double unit_to_ns(benchmark::TimeUnit u) {
+        switch (u) {
+            case benchmark::kNanosecond: return 1.0;
+            case benchmark::kMicrosecond: return 1e3;
+            case benchmark::kMillisecond: return 1e6;
+            case benchmark::kSecond: return 1e9;
+        }
+        return 1.0;
+    }
+    std::map<std::string, Row> rows_;
+    std::vector<std::string> order_;
+};
+
+}  // namespace
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    // Medians need repetitions; these defaults give them unless the command
+    // line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    bool reps = false, aggregates = false;
+    for (int i = 1; i < argc; ++i) {
+        reps = reps || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+        aggregates = aggregates || std::string(argv[i]).rfind("--benchmark_report_aggregates_only", 0) == 0;
+    }
+    static char rep_arg[] = "--benchmark_repetitions=15";
+    static char agg_arg[] = "--benchmark_report_aggregates_only=true";
+    if (!reps) args.push_back(rep_arg);
+    if (!aggregates) args.push_back(agg_arg);
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+
+    if (!rc::avx2_available()) std::printf("This processor has no AVX2: the portable kernels run.\n");
+    bench::register_render();
+    bench::register_simulation();
+    bench::register_sprite_order();
+    bench::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
