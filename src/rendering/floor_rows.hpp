@@ -60,16 +60,20 @@ inline int32_t floor_i32(double v) {
 // below, with x * side inside +-2^30.
 enum class FloorAxis { GENERAL, NON_NEGATIVE, NEGATIVE };
 
-// After n additions of the step the chain is within n * |step| of
-// start + n * step, plus the roundings: at most half an ulp each, so below
-// 2^-53 of the largest magnitude reached (or 2^-1075 among subnormals).
+// The chain moves one way only (rounding is monotonic): it never passes its
+// start backwards. Forwards, after n additions of the step it is within
+// n * |step| of start + n * step, plus the roundings: at most half an ulp
+// each, so below 2^-53 of the largest magnitude reached (or 2^-1075 among
+// subnormals).
 inline FloorAxis floor_axis(double start, double step, int32_t side, bool pow2) {
     if (!pow2) return FloorAxis::GENERAL;
     const double nominal = std::fabs(start) + (SCREEN_WIDTH + 1) * std::fabs(step);
     const double reach = (SCREEN_WIDTH + 1) * std::fabs(step) + 1e-12 * nominal + 1e-300;
     if (!((std::fabs(start) + reach) * side < 1073741824.0)) return FloorAxis::GENERAL;  // 2^30
-    if (start - reach >= 0.0) return FloorAxis::NON_NEGATIVE;
-    if (start + reach <= -0.5) return FloorAxis::NEGATIVE;
+    const double lowest = step >= 0.0 ? start : start - reach;
+    const double highest = step <= 0.0 ? start : start + reach;
+    if (lowest >= 0.0) return FloorAxis::NON_NEGATIVE;
+    if (highest <= -0.5) return FloorAxis::NEGATIVE;
     return FloorAxis::GENERAL;
 }
 

@@ -74,21 +74,25 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
     if (!tex.usable) return;  // nothing to fetch from: the rest keeps what it held
 
     if (!cover) cover = &NOTHING_HIDDEN;
-    FloorRow lane_rows[FLOOR_LANES];
-    alignas(32) Colour lane_fog[FLOOR_LANES][256];
-    FloorLanes lanes;
-    int filled = 0;
-    Colour fogged[256];
-
+    // Every row first: its arithmetic is a chain of divisions and a square
+    // root, and the rows' chains overlap when nothing else runs in between.
+    FloorRow rows[SCREEN_HEIGHT - HORIZON];
     for (int p = WHITE_ROWS; p < SCREEN_HEIGHT - HORIZON; ++p) {
-        FloorRow r;
+        FloorRow& r = rows[p];
         r.y = HORIZON + p;
         const double row_distance = static_cast<double>(POS_Z / static_cast<float>(p));
         r.step = {span.x * row_distance / SCREEN_WIDTH, span.y * row_distance / SCREEN_WIDTH};
         r.pos = fov_left * row_distance + player.pos;
         // Once per row, from the row's left end.
         r.t = fog_factor(distance(player.pos, r.pos));
+    }
 
+    alignas(32) Colour lane_fog[FLOOR_LANES][256];
+    FloorLanes lanes;
+    int filled = 0;
+    for (int p = WHITE_ROWS; p < SCREEN_HEIGHT - HORIZON; ++p) {
+        const FloorRow& r = rows[p];
+        Colour* fogged = lane_fog[filled];
         if (tex.paletted) {
             fog_colours(tex.palette, tex.colours, r.t, fogged);
             bool uniform = true;
@@ -103,10 +107,8 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
             continue;
         }
         // Safe rows of a paletted texture go eight at a time.
-        lane_rows[filled] = r;
-        std::memcpy(lane_fog[filled], fogged, sizeof(Colour) * tex.colours);
-        lanes.rows[filled] = &lane_rows[filled];
-        lanes.fogged[filled] = lane_fog[filled];
+        lanes.rows[filled] = &r;
+        lanes.fogged[filled] = fogged;
         if (++filled == FLOOR_LANES) {
             renderer.kernels.floor_rows(lanes, tex, *cover, pixels);
             filled = 0;

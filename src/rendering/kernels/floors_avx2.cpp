@@ -86,7 +86,14 @@ __attribute__((target("avx2"))) void rows_avx2(const FloorLanes& lanes, const Pr
                 const __m128i ty = texels<AY>(py[g], h, hm);
                 const __m128i i = POW2 ? _mm_or_si128(_mm_sll_epi32(ty, shift), tx)
                                        : _mm_add_epi32(_mm_mullo_epi32(ty, wv), tx);
-                _mm_store_si128(reinterpret_cast<__m128i*>(&idx[j][4 * g]), i);
+                // Two indices a move to the integer registers: the vector
+                // units are the busy ones.
+                const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(i));
+                const uint64_t high = static_cast<uint64_t>(_mm_extract_epi64(i, 1));
+                idx[j][4 * g] = static_cast<uint32_t>(low);
+                idx[j][4 * g + 1] = static_cast<uint32_t>(low >> 32);
+                idx[j][4 * g + 2] = static_cast<uint32_t>(high);
+                idx[j][4 * g + 3] = static_cast<uint32_t>(high >> 32);
                 px[g] = _mm256_add_pd(px[g], sx[g]);
                 py[g] = _mm256_add_pd(py[g], sy[g]);
             }
