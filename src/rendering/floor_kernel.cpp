@@ -1,8 +1,6 @@
 // The floor pass's portable kernel: eight rows at once, one chain of
 // additions per row and axis, so that the additions of different rows
 // overlap; plain code the compiler may vectorise (no rounding changes).
-#include <cstring>
-
 #include "rendering/floor_rows.hpp"
 
 namespace rc {
@@ -32,7 +30,8 @@ void rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const Fl
 
     constexpr int L = FLOOR_LANES;
     double px[L], py[L], sx[L], sy[L];
-    Colour* f[L];
+    Colour* f[L];  // the floor rows and their ceiling mirrors
+    Colour* m[L];
     for (int l = 0; l < L; ++l) {
         const FloorRow& r = *lanes.rows[l];
         px[l] = r.pos.x * kx;
@@ -40,6 +39,7 @@ void rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const Fl
         sx[l] = r.step.x * kx;
         sy[l] = r.step.y * ky;
         f[l] = floor_row(pixels, r.y);
+        m[l] = ceiling_row(pixels, r.y);
     }
     const int32_t p = lanes.rows[L - 1]->y - HORIZON;
     const int blocks = visible_blocks(lanes, cover);
@@ -63,13 +63,9 @@ void rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const Fl
                 py[l] += sy[l];
             }
             const int x = b * FLOOR_BLOCK + j;
-            for (int l = 0; l < L; ++l) f[l][x] = lanes.fogged[l][index[idx[l]]];
+            for (int l = 0; l < L; ++l) f[l][x] = m[l][x] = lanes.fogged[l][index[idx[l]]];
         }
     }
-    // Hidden blocks copy what the floor row held into pixels the walls
-    // paint over as well.
-    for (int l = 0; l < L; ++l)
-        std::memcpy(ceiling_row(pixels, lanes.rows[l]->y), f[l], sizeof(Colour) * FLOOR_BLOCK * blocks);
 }
 
 }  // namespace
