@@ -73,10 +73,11 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         if (order_.empty()) return;
-        std::printf("\nMedians; x fill is the multiple of filling the %d-pixel frame buffer once, the median\n"
-                    "of per-repetition ratios to a fill timed next to each benchmark, so it holds even\n"
-                    "when the machine's speed drifts during the run.\n",
-                    rc::SCREEN_PIXELS);
+        std::printf(
+            "\nMedians; x fill is the multiple of filling the %d-pixel frame buffer once, the median\n"
+            "of per-repetition ratios to a fill timed next to each benchmark, so it holds even\n"
+            "when the machine's speed drifts during the run.\n",
+            rc::SCREEN_PIXELS);
         for (const std::string& name : order_) {
             const Row& row = rows_[name];
             std::printf("  %-36s %10.1f us %8.2f x fill %6.0f allocs/frame", name.c_str(), row.ns / 1000.0,

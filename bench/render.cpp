@@ -64,7 +64,9 @@ void run_step(Game& g, Step step) {
                         pixels, g.z_buffer.data());
             break;
         case Step::FLOORS: raycast_floors(renderer, g.player, pixels); break;
-        case Step::WALLS: raycast_walls(renderer, g.player, g.world.map.data(), pixels, g.z_buffer.data()); break;
+        case Step::WALLS:
+            raycast_walls(renderer, g.player, g.world.map.data(), pixels, g.z_buffer.data());
+            break;
         case Step::SPRITES:
             render_sprites(renderer, g.player, g.sprites_to_render, pixels, g.z_buffer.data());
             break;
@@ -117,7 +119,8 @@ void register_render() {
         add(std::string("render_portable/") + p.name,
             [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, false, false); });
     }
-    add("floors_portable/start", [](benchmark::State& s) { BM_Step(s, POSES[0], Step::FLOORS, false, false); });
+    add("floors_portable/start",
+        [](benchmark::State& s) { BM_Step(s, POSES[0], Step::FLOORS, false, false); });
     add("walls_portable/start", [](benchmark::State& s) { BM_Step(s, POSES[0], Step::WALLS, false, false); });
 }
 

@@ -20,7 +20,8 @@ void BM_Simulation(benchmark::State& state) {
     Game& g = *r.game;
     const Player player = g.player;
     const EntityList entities = g.entities;
-    headless::set_input(headless::FrameInput{1.0f / 60.0f, {KEY_W}}, headless::FrameInput{1.0f / 60.0f, {KEY_W}});
+    headless::set_input(headless::FrameInput{1.0f / 60.0f, {KEY_W}},
+                        headless::FrameInput{1.0f / 60.0f, {KEY_W}});
     const uint64_t before = allocations.load();
     timed_loop(state, r, before, [&] {
         g.player = player;
@@ -53,8 +54,8 @@ void BM_Occupancy(benchmark::State& state, int n) {
     for (int i = 0; i < n; ++i) {
         const Vec2 pos{1.0 + (i * 7) % 28 + (i % 3) * 0.25, 1.0 + (i * 11) % 28 + (i % 4) * 0.5};
         const double s = sizes[i % 5];
-        g.entities.push_back(Entity{new_sprite(0, 0.0, {1.0, 1.0}), pos, EntityType::INDESTRUCTIBLE_DECORATION,
-                                    new_body(s, s), false});
+        g.entities.push_back(Entity{new_sprite(0, 0.0, {1.0, 1.0}), pos,
+                                    EntityType::INDESTRUCTIBLE_DECORATION, new_body(s, s), false});
     }
     const uint64_t before = allocations.load();
     const double ns = timed_loop(state, r, before, [&] {
