@@ -50,14 +50,22 @@ const char* draw_name(headless::DrawKind k) {
     return "?";
 }
 
+// The shortest text that reads back as the same value: a third of the work
+// of printf's %.17g, and easier to read. Whole numbers below 1e17 stay whole
+// numbers in the text, as %.17g wrote them (the draw calls' integer
+// arguments are such numbers): 50000000, not 5e+07.
+template <typename T>
+std::to_chars_result shortest(char* first, char* last, T v) {
+    if (std::fabs(v) < T(1e17) && v == std::trunc(v)) return std::to_chars(first, last, v, std::chars_format::fixed);
+    return std::to_chars(first, last, v);
+}
+
 }  // namespace
 
-// The shortest text that reads back as the same value: a third of the work
-// of printf's %.17g, and easier to read.
 void append_double(std::string& out, double v) {
     if (append_non_finite(out, v)) return;
     char buf[32];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+    const std::to_chars_result r = shortest(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 }
 
@@ -66,8 +74,8 @@ void append_double(std::string& out, double v) {
 // float; those are written with nine digits, which always read back.
 void append_float(std::string& out, float v) {
     if (append_non_finite(out, v)) return;
-    char buf[32];
-    std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[48];
+    std::to_chars_result r = shortest(buf, buf + sizeof buf, v);
     double through_double = 0.0;
     std::from_chars(buf, r.ptr, through_double);
     if (static_cast<float>(through_double) != v)

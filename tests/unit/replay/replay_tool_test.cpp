@@ -198,6 +198,8 @@ TEST(ReplayTrace, NumbersReadBackExactlyAndNonFiniteOnesAreStrings) {
     const Case doubles[] = {
         {3.0, "3"}, {0.66, "0.66"}, {-0.0, "-0"}, {0.1 + 0.2, "0.30000000000000004"},
         {1e20, "1e+20"}, {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+        // Whole numbers below 1e17 are written whole, as %.17g wrote them.
+        {5e7, "50000000"}, {-2147483648.0, "-2147483648"}, {1e16, "10000000000000000"}, {1e17, "1e+17"},
         {1.0 / 0.0, "\"Infinity\""}, {-1.0 / 0.0, "\"-Infinity\""}, {0.0 / 0.0, "\"NaN\""},
     };
     for (const Case& c : doubles) {
@@ -225,6 +227,10 @@ void expect_reads_back(T v) {
         replay::append_double(s, v);
     static const std::regex json_number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
     ASSERT_TRUE(std::regex_match(s, json_number)) << s;
+    if (std::fabs(v) < T(1e17) && v == std::trunc(v)) {
+        static const std::regex whole(R"(-?(0|[1-9][0-9]*))");
+        ASSERT_TRUE(std::regex_match(s, whole)) << s;
+    }
     T back{};
     const auto r = std::from_chars(s.data(), s.data() + s.size(), back);
     ASSERT_EQ(r.ptr, s.data() + s.size()) << s;
@@ -243,7 +249,7 @@ TEST(ReplayTrace, ShortestNumbersReadBackAsTheSameDoubleAndFloat) {
                               0.1, 1.0 / 3.0, 123456789012345680.0, 1e-7, 100.0};
     for (double v : doubles) expect_reads_back<double, uint64_t>(v);
     const float floats[] = {0.0f, -0.0f, 1e-45f, 1.1754942e-38f, 1.17549435e-38f, 3.4028235e38f,
-                            -3.4028235e38f, 16777217.0f, 0.1f, 3.14159265f, 1e-7f, 7.038531e-26f};
+                            -3.4028235e38f, 16777217.0f, 0.1f, 3.14159265f, 1e-7f, 7.038531e-26f, 1e8f, 5e7f};
     for (float v : floats) expect_reads_back<float, uint32_t>(v);
 
     std::mt19937_64 rng(10);
@@ -257,5 +263,9 @@ TEST(ReplayTrace, ShortestNumbersReadBackAsTheSameDoubleAndFloat) {
         const double ordinary = std::ldexp(static_cast<double>(bits >> 11), -53) * 64.0 - 32.0;
         expect_reads_back<double, uint64_t>(ordinary);
         expect_reads_back<float, uint32_t>(static_cast<float>(ordinary));
+        // Whole numbers of every size, like the draw calls' arguments.
+        const double whole = std::trunc(std::ldexp(static_cast<double>(bits >> 11), static_cast<int>(bits % 70) - 53));
+        expect_reads_back<double, uint64_t>(whole);
+        expect_reads_back<float, uint32_t>(static_cast<float>(whole));
     }
 }
