@@ -7,64 +7,104 @@ namespace rc {
 
 namespace {
 
-template <FloorAxis A>
-int32_t texel(double v, double side, int32_t mask) {
-    if constexpr (A == FloorAxis::NON_NEGATIVE)
+constexpr int L = FLOOR_LANES;
+
+// The lanes' points, kept in texels where the sides are powers of two.
+struct Chains {
+    double px[L], py[L], sx[L], sy[L];
+};
+
+struct Rows {
+    const PreparedTexture& tex;
+    const FloorLanes& lanes;
+    const FloorCover& cover;
+    int32_t p;     // the last lane's row pair
+    Colour* f[L];  // the floor rows and their ceiling mirrors
+    Colour* m[L];
+};
+
+// In texels (POW2) v is x * side; GENERAL then takes x back exactly.
+template <FloorAxis A, bool POW2>
+int32_t texel(double v, double side, double inverse, int32_t mask) {
+    if constexpr (A == FloorAxis::NON_NEGATIVE) {
         return static_cast<int32_t>(v) & mask;
-    else if constexpr (A == FloorAxis::NEGATIVE)
+    } else if constexpr (A == FloorAxis::NEGATIVE) {
         return floor_i32(v) & mask;
-    else
-        return static_cast<int32_t>((v - floor_i32(v)) * side) & mask;
+    } else {
+        const double x = POW2 ? v * inverse : v;
+        return static_cast<int32_t>((x - floor_i32(x)) * side) & mask;
+    }
 }
 
 template <FloorAxis AX, FloorAxis AY, bool POW2>
-void rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
-                   Colour* pixels) {
+void stretch_portable(Chains& chains, const Rows& rows, int begin, int end) {
+    // A copy the stores cannot alias, so that the chains stay in registers.
+    Chains c = chains;
+    const PreparedTexture& tex = rows.tex;
     const double w = tex.width, h = tex.height;
+    const double iw = 1.0 / w, ih = 1.0 / h;  // exact for powers of two
     const int32_t wm = tex.width - 1, hm = tex.height - 1;
     const int shift = POW2 ? __builtin_ctz(static_cast<unsigned>(tex.width)) : 0;
-    // The one-sided axes keep their points in texels.
-    const double kx = AX == FloorAxis::GENERAL ? 1.0 : w;
-    const double ky = AY == FloorAxis::GENERAL ? 1.0 : h;
     const uint8_t* index = tex.index.data();
-
-    constexpr int L = FLOOR_LANES;
-    double px[L], py[L], sx[L], sy[L];
-    Colour* f[L];  // the floor rows and their ceiling mirrors
+    // Local copies for the same reason.
+    Colour* f[L];
     Colour* m[L];
+    const Colour* fogs[L];
     for (int l = 0; l < L; ++l) {
-        const FloorRow& r = *lanes.rows[l];
-        px[l] = r.pos.x * kx;
-        py[l] = r.pos.y * ky;
-        sx[l] = r.step.x * kx;
-        sy[l] = r.step.y * ky;
-        f[l] = floor_row(pixels, r.y);
-        m[l] = ceiling_row(pixels, r.y);
+        f[l] = rows.f[l];
+        m[l] = rows.m[l];
+        fogs[l] = rows.lanes.fogged[l];
     }
-    const int32_t p = lanes.rows[L - 1]->y - HORIZON;
-    const int blocks = visible_blocks(lanes, cover);
-    for (int b = 0; b < blocks; ++b) {
-        if (cover.hidden[b] > p) {
+    const int32_t* hidden = rows.cover.hidden;
+    const int32_t p = rows.p;
+    for (int b = begin; b < end; ++b) {
+        if (hidden[b] > p) {
             for (int j = 0; j < FLOOR_BLOCK; ++j)
                 for (int l = 0; l < L; ++l) {
-                    px[l] += sx[l];
-                    py[l] += sy[l];
+                    c.px[l] += c.sx[l];
+                    c.py[l] += c.sy[l];
                 }
             continue;
         }
         for (int j = 0; j < FLOOR_BLOCK; ++j) {
             uint32_t idx[L];
             for (int l = 0; l < L; ++l) {
-                const int32_t tx = texel<AX>(px[l], w, wm);
-                const int32_t ty = texel<AY>(py[l], h, hm);
+                const int32_t tx = texel<AX, POW2>(c.px[l], w, iw, wm);
+                const int32_t ty = texel<AY, POW2>(c.py[l], h, ih, hm);
                 idx[l] = POW2 ? (static_cast<uint32_t>(ty) << shift) | static_cast<uint32_t>(tx)
                               : static_cast<uint32_t>(ty * tex.width + tx);
-                px[l] += sx[l];
-                py[l] += sy[l];
+                c.px[l] += c.sx[l];
+                c.py[l] += c.sy[l];
             }
             const int x = b * FLOOR_BLOCK + j;
-            for (int l = 0; l < L; ++l) f[l][x] = m[l][x] = lanes.fogged[l][index[idx[l]]];
+            for (int l = 0; l < L; ++l) f[l][x] = m[l][x] = fogs[l][index[idx[l]]];
         }
+    }
+    chains = c;
+}
+
+template <bool POW2>
+void rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
+                   Colour* pixels) {
+    const double kx = POW2 ? tex.width : 1.0;
+    const double ky = POW2 ? tex.height : 1.0;
+    Chains c;
+    Rows rows{tex, lanes, cover, lanes.rows[L - 1]->y - HORIZON, {}, {}};
+    for (int l = 0; l < L; ++l) {
+        const FloorRow& r = *lanes.rows[l];
+        c.px[l] = r.pos.x * kx;
+        c.py[l] = r.pos.y * ky;
+        c.sx[l] = r.step.x * kx;
+        c.sy[l] = r.step.y * ky;
+        rows.f[l] = floor_row(pixels, r.y);
+        rows.m[l] = ceiling_row(pixels, r.y);
+    }
+    const FloorPlan plan = plan_floor_rows(lanes, tex, visible_blocks(lanes, cover));
+    for (int i = 0; i < plan.count; ++i) {
+        run_stretch(plan.stretches[i], [&]<FloorAxis AX, FloorAxis AY>(int begin, int end) {
+            if constexpr (POW2 || (AX == FloorAxis::GENERAL && AY == FloorAxis::GENERAL))
+                stretch_portable<AX, AY, POW2>(c, rows, begin, end);
+        });
     }
 }
 
@@ -72,9 +112,10 @@ void rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const Fl
 
 void floor_rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
                          Colour* pixels) {
-    with_lanes_axes(lanes, tex, [&]<FloorAxis AX, FloorAxis AY, bool POW2>() {
-        rows_portable<AX, AY, POW2>(lanes, tex, cover, pixels);
-    });
+    if (is_power_of_two(tex.width) && is_power_of_two(tex.height))
+        rows_portable<true>(lanes, tex, cover, pixels);
+    else
+        rows_portable<false>(lanes, tex, cover, pixels);
 }
 
 }  // namespace rc

@@ -3,6 +3,7 @@
 // and which of their pixels the walls will paint over anyway.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -54,57 +55,83 @@ inline int32_t floor_i32(double v) {
 // x - floor(x) is exact, which it is for x >= 0 and for x in [-1, -0.5]
 // (Sterbenz) and for x <= -1 (the difference is a multiple of ulp(x) below
 // 1); then x * side is exact too, and so is the whole chain kept in texels:
-// fl(x + s) * side is fl(x * side + s * side). Just below 0 it is not:
-// x - floor(x) can round up to 1 and the texel wraps to 0. NON_NEGATIVE and
-// NEGATIVE are the rows whose every point lies at 0 or above, or at -0.5 or
-// below, with x * side inside +-2^30.
+// fl(x + s) * side is fl(x * side + s * side), and x is that over side.
+// Just below 0 it is not: x - floor(x) can round up to 1 and the texel
+// wraps to 0. NEGATIVE is that floor, for points at -0.5 or below (and at 0
+// or above); NON_NEGATIVE needs no floor, for points at 0 or above. Both
+// want x * side inside +-2^30.
 enum class FloorAxis { GENERAL, NON_NEGATIVE, NEGATIVE };
 
-// The chain moves one way only (rounding is monotonic): it never passes its
-// start backwards. Forwards, after n additions of the step it is within
-// n * |step| of start + n * step, plus the roundings: at most half an ulp
-// each, so below 2^-53 of the largest magnitude reached (or 2^-1075 among
-// subnormals).
-inline FloorAxis floor_axis(double start, double step, int32_t side, bool pow2) {
-    if (!pow2) return FloorAxis::GENERAL;
-    const double nominal = std::fabs(start) + (SCREEN_WIDTH + 1) * std::fabs(step);
-    const double reach = (SCREEN_WIDTH + 1) * std::fabs(step) + 1e-12 * nominal + 1e-300;
-    if (!((std::fabs(start) + reach) * side < 1073741824.0)) return FloorAxis::GENERAL;  // 2^30
-    const double lowest = step >= 0.0 ? start : start - reach;
-    const double highest = step <= 0.0 ? start : start + reach;
-    if (lowest >= 0.0) return FloorAxis::NON_NEGATIVE;
-    if (highest <= -0.5) return FloorAxis::NEGATIVE;
-    return FloorAxis::GENERAL;
-}
+// A row's columns [begin, end) take GENERAL on one axis, those before it
+// `before`, those after it `after`.
+struct AxisSplit {
+    int begin, end;
+    FloorAxis before, after;
+};
 
-// One way for all the lanes: a point that may lie on either side takes the
-// algorithm's way, and NEGATIVE's floor serves points at 0 or above too.
-inline FloorAxis lanes_axis(const FloorLanes& lanes, bool y_axis, int32_t side, bool pow2) {
-    bool negative = false;
-    for (const FloorRow* r : lanes.rows) {
-        const FloorAxis a = y_axis ? floor_axis(r->pos.y, r->step.y, side, pow2)
-                                   : floor_axis(r->pos.x, r->step.x, side, pow2);
-        if (a == FloorAxis::GENERAL) return a;
-        negative = negative || a == FloorAxis::NEGATIVE;
+// The chain moves one way only (rounding is monotonic). After n additions of
+// the step it is within e of start + n * step: the roundings are at most
+// half an ulp each, below 2^-53 of the largest magnitude reached (or 2^-1075
+// among subnormals), and e allows for far more. The columns are worked out
+// in floating point and then widened by two on each side.
+inline AxisSplit split_axis(double start, double step, int32_t side) {
+    constexpr int W = SCREEN_WIDTH;
+    const AxisSplit general{0, W, FloorAxis::GENERAL, FloorAxis::GENERAL};
+    const double a = std::fabs(step);
+    const double e = 1e-11 * (std::fabs(start) + (W + 1) * a) + 1e-300;
+    if (!((std::fabs(start) + (W + 1) * a + e) * side < 1073741824.0)) return general;  // 2^30
+    // Most rows stay on one side all along.
+    const double reach = (W + 1) * a + e;
+    if ((step >= 0.0 ? start : start - reach) >= 0.0)
+        return AxisSplit{0, 0, FloorAxis::NON_NEGATIVE, FloorAxis::NON_NEGATIVE};
+    if ((step <= 0.0 ? start : start + reach) <= -0.5)
+        return AxisSplit{0, 0, FloorAxis::NEGATIVE, FloorAxis::NEGATIVE};
+    if (a == 0.0) return general;  // the same point all along the row, just below 0
+    auto column = [](double n) { return static_cast<int>(std::clamp(n, 0.0, double(W))); };
+    if (step > 0.0) {
+        // start + n a + e <= -0.5 up to here, start + n a - e >= 0 from there
+        const double last_negative = std::floor((-0.5 - e - start) / a) - 2;
+        const double first_non_negative = std::ceil((e - start) / a) + 2;
+        const int begin = column(last_negative + 1);
+        return AxisSplit{begin, std::max(begin, column(first_non_negative)), FloorAxis::NEGATIVE,
+                         FloorAxis::NON_NEGATIVE};
     }
-    return negative ? FloorAxis::NEGATIVE : FloorAxis::NON_NEGATIVE;
+    // start - n a - e >= 0 up to here, start - n a + e <= -0.5 from there
+    const double last_non_negative = std::floor((start - e) / a) - 2;
+    const double first_negative = std::ceil((start + e + 0.5) / a) + 2;
+    const int begin = column(last_non_negative + 1);
+    return AxisSplit{begin, std::max(begin, column(first_negative)), FloorAxis::NON_NEGATIVE,
+                     FloorAxis::NEGATIVE};
 }
 
-// Calls fn.template operator()<AX, AY, POW2>() for the lanes' ways.
+// Blocks [begin, end) of the lanes' rows that take one way per axis.
+struct FloorStretch {
+    int begin, end;
+    FloorAxis x, y;
+};
+
+// The lanes' rows cut into stretches: each axis takes GENERAL over the blocks
+// where any lane may need it, and elsewhere the way all lanes share (or
+// NEGATIVE's floor, which serves both sides). A texture side that is not a
+// power of two takes GENERAL everywhere.
+struct FloorPlan {
+    int count;
+    FloorStretch stretches[5];
+};
+FloorPlan plan_floor_rows(const FloorLanes& lanes, const PreparedTexture& tex, int blocks);
+
+// Calls fn.template operator()<AX, AY>(begin, end) for a stretch.
 template <typename Fn>
-void with_lanes_axes(const FloorLanes& lanes, const PreparedTexture& tex, Fn&& fn) {
-    const bool pow2 = is_power_of_two(tex.width) && is_power_of_two(tex.height);
-    if (!pow2) return fn.template operator()<FloorAxis::GENERAL, FloorAxis::GENERAL, false>();
-    const FloorAxis ax = lanes_axis(lanes, false, tex.width, true);
-    const FloorAxis ay = lanes_axis(lanes, true, tex.height, true);
+void run_stretch(const FloorStretch& s, Fn&& fn) {
     auto with_y = [&]<FloorAxis AX>() {
-        switch (ay) {
-            case FloorAxis::GENERAL: return fn.template operator()<AX, FloorAxis::GENERAL, true>();
-            case FloorAxis::NON_NEGATIVE: return fn.template operator()<AX, FloorAxis::NON_NEGATIVE, true>();
-            case FloorAxis::NEGATIVE: return fn.template operator()<AX, FloorAxis::NEGATIVE, true>();
+        switch (s.y) {
+            case FloorAxis::GENERAL: return fn.template operator()<AX, FloorAxis::GENERAL>(s.begin, s.end);
+            case FloorAxis::NON_NEGATIVE:
+                return fn.template operator()<AX, FloorAxis::NON_NEGATIVE>(s.begin, s.end);
+            case FloorAxis::NEGATIVE: return fn.template operator()<AX, FloorAxis::NEGATIVE>(s.begin, s.end);
         }
     };
-    switch (ax) {
+    switch (s.x) {
         case FloorAxis::GENERAL: return with_y.template operator()<FloorAxis::GENERAL>();
         case FloorAxis::NON_NEGATIVE: return with_y.template operator()<FloorAxis::NON_NEGATIVE>();
         case FloorAxis::NEGATIVE: return with_y.template operator()<FloorAxis::NEGATIVE>();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "math/convert.hpp"
+#include "math/pow2.hpp"
 #include "rendering/fog.hpp"
 
 namespace rc {
@@ -121,6 +122,63 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
         lanes.fogged[l] = lanes.fogged[filled - 1];
     }
     renderer.kernels.floor_rows(lanes, tex, *cover, pixels);
+}
+
+namespace {
+
+// Whether every column from `from` to `to` of a row lies at 0 or above.
+bool non_negative_over(const AxisSplit& s, int from, int to) {
+    return (s.before == FloorAxis::NON_NEGATIVE && to <= s.begin) ||
+           (s.after == FloorAxis::NON_NEGATIVE && from >= s.end);
+}
+
+// GENERAL over the hull of the lanes' GENERAL columns; on either side of it
+// NON_NEGATIVE where every lane is at 0 or above there, else NEGATIVE.
+AxisSplit split_lanes(const FloorLanes& lanes, bool y_axis, int32_t side) {
+    AxisSplit splits[FLOOR_LANES];
+    int begin = SCREEN_WIDTH, end = 0;
+    for (int l = 0; l < FLOOR_LANES; ++l) {
+        const FloorRow& r = *lanes.rows[l];
+        splits[l] = y_axis ? split_axis(r.pos.y, r.step.y, side) : split_axis(r.pos.x, r.step.x, side);
+        if (splits[l].begin < splits[l].end) {
+            begin = std::min(begin, splits[l].begin);
+            end = std::max(end, splits[l].end);
+        }
+    }
+    if (begin > end) begin = end = SCREEN_WIDTH;  // no lane needs GENERAL anywhere
+    bool before = true, after = true;
+    for (const AxisSplit& s : splits) {
+        before = before && non_negative_over(s, 0, begin);
+        after = after && non_negative_over(s, end, SCREEN_WIDTH);
+    }
+    return AxisSplit{begin, end, before ? FloorAxis::NON_NEGATIVE : FloorAxis::NEGATIVE,
+                     after ? FloorAxis::NON_NEGATIVE : FloorAxis::NEGATIVE};
+}
+
+}  // namespace
+
+FloorPlan plan_floor_rows(const FloorLanes& lanes, const PreparedTexture& tex, int blocks) {
+    FloorPlan plan{0, {}};
+    if (blocks <= 0) return plan;
+    if (!is_power_of_two(tex.width) || !is_power_of_two(tex.height)) {
+        plan.stretches[plan.count++] = FloorStretch{0, blocks, FloorAxis::GENERAL, FloorAxis::GENERAL};
+        return plan;
+    }
+    const AxisSplit x = split_lanes(lanes, false, tex.width);
+    const AxisSplit y = split_lanes(lanes, true, tex.height);
+    // In blocks: a block takes GENERAL if any of its columns does.
+    const int xb = x.begin / FLOOR_BLOCK, xe = (x.end + FLOOR_BLOCK - 1) / FLOOR_BLOCK;
+    const int yb = y.begin / FLOOR_BLOCK, ye = (y.end + FLOOR_BLOCK - 1) / FLOOR_BLOCK;
+    int cuts[6] = {0, xb, xe, yb, ye, blocks};
+    std::sort(cuts, cuts + 6);
+    for (int i = 0; i + 1 < 6; ++i) {
+        const int begin = cuts[i], end = std::min(cuts[i + 1], blocks);
+        if (begin >= end) continue;
+        const FloorAxis ax = begin < xb ? x.before : begin < xe ? FloorAxis::GENERAL : x.after;
+        const FloorAxis ay = begin < yb ? y.before : begin < ye ? FloorAxis::GENERAL : y.after;
+        plan.stretches[plan.count++] = FloorStretch{begin, end, ax, ay};
+    }
+    return plan;
 }
 
 FloorCover floor_cover(const WallFrame& walls) {

@@ -331,6 +331,49 @@ TEST_P(RenderExact, FloorPointsOnTexelEdges) {
     EXPECT_GT(placed, 60);
 }
 
+// A point just below 0 inside a row, where the row crosses an axis of the
+// floor: x - floor(x) rounds up to 1 there and the texel column wraps to 0,
+// so that column must take the algorithm's own arithmetic, whichever way the
+// rest of the row is worked out.
+TEST_P(RenderExact, FloorPointsJustBelowZeroInsideARow) {
+    OwnedImage tex(64, 64, [](int x, int y) { return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255}; });
+    RandomScenes r(GetParam() ? 41 : 42);
+    int placed = 0;
+    for (int i = 0; i < 200; ++i) {
+        Scene s;
+        s.assets.missing = tex.image;
+        s.player.pos = {r.uniform(2.0, 28.0), r.uniform(2.0, 28.0)};
+        s.player.dir = static_cast<float>(r.uniform(-3.2, 3.2));
+        const Vec2 f = angle_to_cart(s.player.dir);
+        const double len = r.uniform(0.3, 1.2);
+        s.player.camera_plane = {f.y * len, -f.x * len};
+        const int p = r.integer(10, 224);
+        const int c = r.integer(1, 799);
+        const bool y_axis = r.chance(0.5);
+        // Moves the player along the axis until that point is the last
+        // double below 0 the chain reaches (it rises with the player).
+        double& coord = y_axis ? s.player.pos.y : s.player.pos.x;
+        coord -= floor_chain(s.player, p, c, y_axis);
+        double lo = coord - 1e-6, hi = coord + 1e-6;
+        coord = lo;
+        if (!(floor_chain(s.player, p, c, y_axis) < 0.0)) continue;
+        coord = hi;
+        if (!(floor_chain(s.player, p, c, y_axis) >= 0.0)) continue;
+        for (int k = 0; k < 200; ++k) {
+            const double mid = lo + (hi - lo) / 2;
+            if (mid == lo || mid == hi) break;
+            coord = mid;
+            (floor_chain(s.player, p, c, y_axis) < 0.0 ? lo : hi) = mid;
+        }
+        coord = lo;
+        const double v = floor_chain(s.player, p, c, y_axis);
+        if (!(v < 0.0 && v > -1e-12 && v - std::floor(v) == 1.0)) continue;
+        ++placed;
+        ASSERT_TRUE(same_frame(s, true)) << "scene " << i << " row " << 225 + p << " column " << c;
+    }
+    EXPECT_GT(placed, 30);
+}
+
 // Textures taller than the fogged-column tables hold are fogged pixel by
 // pixel; sprites of every size use them too.
 TEST_P(RenderExact, TallTextures) {
