@@ -17,12 +17,14 @@ double sort_key(const Sprite* s) {
     return std::isnan(s->player_dist) ? std::numeric_limits<double>::infinity() : s->player_dist;
 }
 
-// Stable: an entry moves in front of another only when strictly farther.
-void insertion_sort(Entry* first, Entry* last) {
-    for (Entry* i = first + 1; i < last; ++i) {
-        const Entry e = *i;
-        Entry* j = i;
-        for (; j > first && e.key > j[-1].key; --j) *j = j[-1];
+// Stable: an element moves in front of another only when strictly farther.
+template <typename T, typename Key>
+void insertion_sort(T* first, T* last, Key key) {
+    for (T* i = first + 1; i < last; ++i) {
+        const T e = *i;
+        const double k = key(e);
+        T* j = i;
+        for (; j > first && k > key(j[-1]); --j) *j = j[-1];
         *j = e;
     }
 }
@@ -44,12 +46,17 @@ void SpriteOrder::reserve(size_t n) {
 void SpriteOrder::sort(SpriteList& sprites) {
     const size_t n = sprites.size();
     if (n < 2) return;
+    if (n <= RUN) {  // a short list sorts in place, as a run would
+        insertion_sort(sprites.data(), sprites.data() + n, sort_key);
+        return;
+    }
     reserve(n);
     Entry* from = scratch_.data();
     Entry* to = from + n;
     for (size_t i = 0; i < n; ++i) from[i] = Entry{sort_key(sprites[i]), sprites[i]};
 
-    for (size_t i = 0; i < n; i += RUN) insertion_sort(from + i, from + std::min(n, i + RUN));
+    for (size_t i = 0; i < n; i += RUN)
+        insertion_sort(from + i, from + std::min(n, i + RUN), [](const Entry& e) { return e.key; });
     for (size_t width = RUN; width < n; width *= 2) {
         for (size_t i = 0; i < n; i += 2 * width) {
             const size_t mid = std::min(n, i + width), end = std::min(n, i + 2 * width);
