@@ -16,10 +16,18 @@ start_xvfb
 start_game "$run"
 sleep 1
 screenshot "$WORK/window.png"
-press_key F12 0.1
-sleep 0.5
-press_key F12 0.1
-sleep 0.5
+# Each press is held long enough for a frame to see it even on a busy
+# machine, and the next waits until the file of the last one is there.
+shot_after_press() {
+  press_key F12 0.3
+  for _ in $(seq 100); do
+    [ -f "$run/screenshot-$1.png" ] && return 0
+    sleep 0.1
+  done
+  fail "no screenshot-$1.png within 10 s of pressing F12"
+}
+shot_after_press 002
+shot_after_press 003
 press_key Escape
 wait_game 10
 status="$GAME_STATUS"
