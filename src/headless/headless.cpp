@@ -29,6 +29,7 @@ struct State {
     FrameSource source;
     FrameInput current;
     FrameInput previous;
+    FrameInput spare;  // the next frame's input is read into it
     std::vector<DrawCall> draws;
     std::map<unsigned, std::vector<Color>> textures;
     unsigned next_texture_id = 1;
@@ -143,10 +144,14 @@ bool WindowShouldClose(void) {
     headless::log_call("WindowShouldClose");
     auto& s = state();
     if (!s.source) return true;
-    headless::FrameInput next;
+    // The oldest input's room is filled again, so a source that fills it in
+    // place allocates nothing frame after frame.
+    headless::FrameInput& next = s.spare;
+    next.dt = 0.0f;
+    next.keys.clear();
     if (!s.source(next)) return true;
-    s.previous = std::move(s.current);
-    s.current = std::move(next);
+    std::swap(s.previous, s.current);
+    std::swap(s.current, next);
     return false;
 }
 

@@ -18,7 +18,8 @@ struct FrameInput {
 };
 
 // Asked by WindowShouldClose before every frame: fills the next frame's input
-// and returns true, or returns false to make the window ask to close.
+// (handed over empty, its keys with the room of an earlier frame's) and
+// returns true, or returns false to make the window ask to close.
 using FrameSource = std::function<bool(FrameInput&)>;
 
 enum class DrawKind { CLEAR, NPATCH, RECT, LINE };

@@ -1,9 +1,12 @@
 #include "main/script.hpp"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
 #include <raylib.h>
 
 namespace replay {
@@ -116,13 +119,12 @@ FrameLine parse_frame(const std::vector<std::string_view>& words) {
     FrameLine f;
     f.dt = single(words[1], "frame time");
     for (size_t i = 2; i < words.size(); ++i) {
-        int code = key_code(words[i]);
-        if (code < 0)
+        const uint8_t bit = script_key_bit(key_code(words[i]));
+        if (bit == 0)
             throw Fault{"frame: unknown key " + quoted(words[i]) +
                         " (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"};
-        for (int k : f.keys)
-            if (k == code) throw Fault{"frame: key " + quoted(words[i]) + " listed twice"};
-        f.keys.push_back(code);
+        if (f.keys & bit) throw Fault{"frame: key " + quoted(words[i]) + " listed twice"};
+        f.keys |= bit;
     }
     return f;
 }
@@ -171,47 +173,122 @@ Command parse_command(const std::vector<std::string_view>& words) {
     return c;
 }
 
+std::string too_long() { return "the line is longer than " + std::to_string(MAX_LINE_BYTES) + " bytes"; }
+
 }  // namespace
 
-bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error) {
-    out = Script{};
+uint8_t script_key_bit(int code) {
+    for (int i = 0; i < SCRIPT_KEY_COUNT; ++i)
+        if (SCRIPT_KEYS[i].code == code) return static_cast<uint8_t>(1u << i);
+    return 0;
+}
+
+void key_codes(uint8_t keys, std::vector<int>& codes) {
+    codes.clear();
+    for (int i = 0; i < SCRIPT_KEY_COUNT; ++i)
+        if (keys & (1u << i)) codes.push_back(SCRIPT_KEYS[i].code);
+}
+
+std::span<const Command> commands_before(const Script& script, size_t i) {
+    const size_t start = i == 0 ? 0 : script.frames[i - 1].commands_end;
+    return std::span<const Command>(script.commands).subspan(start, script.frames[i].commands_end - start);
+}
+
+bool ScriptReader::refuse(size_t line_no, const std::string& what) {
+    error_ = name_ + ":" + std::to_string(line_no) + ": " + what;
+    partial_.clear();
+    return false;
+}
+
+bool ScriptReader::read(std::string_view piece) {
+    // The first line may carry a byte-order mark on top of its length; whether
+    // it does is known once it is whole.
+    while (error_.empty() && !piece.empty()) {
+        const size_t room = MAX_LINE_BYTES + (line_no_ == 0 ? BYTE_ORDER_MARK.size() : 0);
+        const size_t newline = piece.find('\n');
+        const std::string_view part = piece.substr(0, newline);
+        if (partial_.size() + part.size() > room) return refuse(line_no_ + 1, too_long());
+        if (newline == std::string_view::npos) {
+            partial_.append(part);
+            return true;
+        }
+        piece.remove_prefix(newline + 1);
+        std::string_view line = part;
+        if (!partial_.empty()) line = partial_.append(part);
+        const bool ok = take_line(line);
+        partial_.clear();
+        if (!ok) return false;
+    }
+    return error_.empty();
+}
+
+bool ScriptReader::take_line(std::string_view line) {
+    ++line_no_;
     // Editors may start a plain text file with a byte-order mark.
-    if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) text.remove_prefix(BYTE_ORDER_MARK.size());
-    std::vector<Command> pending;
-    size_t line_no = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++line_no;
-        if (line.size() > MAX_LINE_BYTES) {
-            error = name + ":" + std::to_string(line_no) + ": the line is longer than " +
-                    std::to_string(MAX_LINE_BYTES) + " bytes";
-            out = Script{};
-            return false;
+    if (line_no_ == 1 && line.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK)
+        line.remove_prefix(BYTE_ORDER_MARK.size());
+    if (line.size() > MAX_LINE_BYTES) return refuse(line_no_, too_long());
+    if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const auto words = split_words(line);
+    if (words.empty()) return true;
+    try {
+        if (words[0] == "frame") {
+            FrameLine f = parse_frame(words);
+            f.commands_end = static_cast<uint32_t>(script_.commands.size());
+            script_.frames.push_back(f);
+        } else {
+            if (script_.commands.size() == UINT32_MAX) throw Fault{"more commands than a script can hold"};
+            script_.commands.push_back(parse_command(words));
         }
-        if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        auto words = split_words(line);
-        if (words.empty()) continue;
-        try {
-            if (words[0] == "frame") {
-                FrameLine f = parse_frame(words);
-                f.before = std::move(pending);
-                pending.clear();
-                out.frames.push_back(std::move(f));
-            } else {
-                pending.push_back(parse_command(words));
-            }
-        } catch (const Fault& fault) {
-            error = name + ":" + std::to_string(line_no) + ": " + fault.what;
-            out = Script{};
-            return false;
-        }
+    } catch (const Fault& fault) {
+        return refuse(line_no_, fault.what);
     }
     return true;
+}
+
+bool ScriptReader::finish(Script& out, std::string& error) {
+    if (error_.empty() && !partial_.empty()) {
+        take_line(partial_);
+        partial_.clear();
+    }
+    if (!error_.empty()) {
+        error = error_;
+        out = Script{};
+        return false;
+    }
+    // Commands after the last frame line apply to nothing.
+    script_.commands.resize(script_.frames.empty() ? 0 : script_.frames.back().commands_end);
+    out = std::move(script_);
+    script_ = Script{};
+    return true;
+}
+
+bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error) {
+    ScriptReader reader(name);
+    reader.read(text);
+    return reader.finish(out, error);
+}
+
+bool parse_script(std::FILE* in, const std::string& name, Script& out, std::string& error) {
+    ScriptReader reader(name);
+    char buf[1 << 16];
+    for (;;) {
+        errno = 0;
+        const size_t n = std::fread(buf, 1, sizeof buf, in);
+        const int err = errno;
+        if (n > 0 && !reader.read(std::string_view(buf, n))) break;  // finish gives the line
+        if (n == sizeof buf) continue;
+        if (!std::ferror(in)) break;  // the end of the file
+        if (err == EINTR) {
+            std::clearerr(in);
+            continue;
+        }
+        error = name + ":0: cannot read the script: " + std::strerror(err);
+        out = Script{};
+        return false;
+    }
+    return reader.finish(out, error);
 }
 
 }  // namespace replay

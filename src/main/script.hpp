@@ -1,8 +1,12 @@
 // The replay script: what each frame line holds and the commands applied
-// before it. The whole text is checked before anything runs.
+// before it. The whole text is checked before anything runs; what is kept is
+// compact (a frame line in 12 bytes, the rare other commands apart), and the
+// text itself is never held whole.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +27,17 @@ struct Command {
 };
 
 struct FrameLine {
-    std::vector<Command> before;  // applied at the start of this frame, in script order
     float dt = 0.0f;
-    std::vector<int> keys;        // graphics library key codes
+    // The commands before this line are Script::commands from the previous
+    // line's commands_end (0 for the first line) up to this one.
+    uint32_t commands_end = 0;
+    uint8_t keys = 0;  // bit i: SCRIPT_KEYS[i] is held
 };
+static_assert(sizeof(FrameLine) <= 12, "a million frame lines fit in 12 MB");
 
 struct Script {
     std::vector<FrameLine> frames;
+    std::vector<Command> commands;  // in script order; those after the last frame line are dropped
 };
 
 // The keys a frame line may list: their names in a script and their
@@ -41,7 +49,44 @@ struct ScriptKey {
 inline constexpr int SCRIPT_KEY_COUNT = 7;
 extern const ScriptKey SCRIPT_KEYS[SCRIPT_KEY_COUNT];
 
-// On a fault, error holds "NAME:LINE: what is wrong" and false is returned.
+// The key's bit in FrameLine::keys; 0 for a key no script can list.
+uint8_t script_key_bit(int code);
+
+// The codes of the keys in a held set, in the order of SCRIPT_KEYS. codes is
+// emptied first and keeps its room, so a buffer used frame after frame
+// allocates only once.
+void key_codes(uint8_t keys, std::vector<int>& codes);
+
+// The commands applied at the start of frame line i, in script order.
+std::span<const Command> commands_before(const Script& script, size_t i);
+
+// Reads a script piece by piece, as it comes in, keeping only the compact
+// form: a line is checked as soon as it is whole.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string name) : name_(std::move(name)) {}
+    // Takes the next piece of the text. False once a line has been refused.
+    bool read(std::string_view piece);
+    // After the last piece: the script, or false with error holding
+    // "NAME:LINE: what is wrong" and out empty.
+    bool finish(Script& out, std::string& error);
+
+private:
+    bool take_line(std::string_view line);
+    bool refuse(size_t line_no, const std::string& what);
+
+    std::string name_;
+    std::string partial_;  // the line read so far, no longer than a line may be
+    size_t line_no_ = 0;   // lines taken
+    Script script_;
+    std::string error_;
+};
+
+// On a fault, error holds "NAME:LINE: what is wrong", out is empty and false
+// is returned.
 bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error);
+// The same, reading a file to its end; a failed read is "NAME:0: cannot read
+// the script: reason".
+bool parse_script(std::FILE* in, const std::string& name, Script& out, std::string& error);
 
 }  // namespace replay

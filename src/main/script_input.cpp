@@ -1,7 +1,5 @@
 #include "main/script_input.hpp"
 
-#include <algorithm>
-
 #include "main/playback.hpp"
 
 namespace rc {
@@ -9,15 +7,16 @@ namespace rc {
 namespace {
 
 bool lists(const replay::FrameLine* line, int key) {
-    return line && std::find(line->keys.begin(), line->keys.end(), key) != line->keys.end();
+    return line && (line->keys & replay::script_key_bit(key)) != 0;
 }
 
 }  // namespace
 
 void ScriptInput::next_frame(Game& g) {
     before_ = now_;
-    now_ = &script_.frames[next_++];
-    for (const replay::Command& c : now_->before) apply_command(c, g);
+    const size_t line = next_++;
+    now_ = &script_.frames[line];
+    for (const replay::Command& c : replay::commands_before(script_, line)) apply_command(c, g);
 }
 
 float ScriptInput::frame_time() { return now_ ? now_->dt : 0.0f; }

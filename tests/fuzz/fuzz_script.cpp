@@ -9,13 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
-#include <raylib.h>
-
-#include "replay/replay.hpp"
 #include "main/script.hpp"
+#include "replay/replay.hpp"
 
 namespace {
 
@@ -42,42 +41,74 @@ void check_refusal(std::string_view text, const std::string& error, const replay
         line = line * 10 + static_cast<size_t>(error[i] - '0');
         ++i, ++digits;
     }
-    if (digits == 0 || line == 0 || line > line_count(text)) broken("error names no line of the input", error);
-    if (error.compare(i, 2, ": ") != 0 || error.size() <= i + 2) broken("error has no fault after the line", error);
+    if (digits == 0 || line == 0 || line > line_count(text))
+        broken("error names no line of the input", error);
+    if (error.compare(i, 2, ": ") != 0 || error.size() <= i + 2)
+        broken("error has no fault after the line", error);
     for (unsigned char c : error)
         if (c < 0x20 || c >= 0x7f) broken("error is not one printable line", error);
 }
 
-bool known_key(int k) {
-    switch (k) {
-        case KEY_W: case KEY_A: case KEY_S: case KEY_D:
-        case KEY_LEFT_ALT: case KEY_RIGHT_ALT: case KEY_SPACE: return true;
-    }
-    return false;
-}
-
 void check_accepted(const replay::Script& script) {
+    uint32_t end = 0;
     for (const replay::FrameLine& f : script.frames) {
         if (!std::isfinite(f.dt)) broken("a frame time is not finite", std::to_string(f.dt));
-        for (size_t i = 0; i < f.keys.size(); ++i) {
-            if (!known_key(f.keys[i])) broken("an unknown key was accepted", std::to_string(f.keys[i]));
-            for (size_t j = 0; j < i; ++j)
-                if (f.keys[i] == f.keys[j]) broken("a key was accepted twice", std::to_string(f.keys[i]));
-        }
-        for (const replay::Command& c : f.before) {
-            using K = replay::Command::Kind;
-            bool finite = true;
-            if (c.kind == K::POSE)
-                finite = std::isfinite(c.pose.x) && std::isfinite(c.pose.y) && std::isfinite(c.pose.dir) &&
-                         std::isfinite(c.pose.plane_x) && std::isfinite(c.pose.plane_y);
-            if (c.kind == K::SPAWN)
-                finite = std::isfinite(c.spawn.x) && std::isfinite(c.spawn.y) && std::isfinite(c.spawn.w) &&
-                         std::isfinite(c.spawn.h) && std::isfinite(c.spawn.uv_x) && std::isfinite(c.spawn.uv_y);
-            if (!finite) broken("a number that is not finite was accepted", "");
-            if (c.kind == K::CELL && (c.cell.x < 0 || c.cell.x > 29 || c.cell.y < 0 || c.cell.y > 29))
-                broken("a cell outside the map was accepted", std::to_string(c.cell.x) + "," + std::to_string(c.cell.y));
-        }
+        if (f.keys >> replay::SCRIPT_KEY_COUNT) broken("an unknown key was accepted", std::to_string(f.keys));
+        if (f.commands_end < end) broken("the commands of a frame line run backwards", std::to_string(end));
+        end = f.commands_end;
     }
+    if (end != script.commands.size())
+        broken("commands after the last frame line were kept", std::to_string(end));
+    for (const replay::Command& c : script.commands) {
+        using K = replay::Command::Kind;
+        bool finite = true;
+        if (c.kind == K::POSE)
+            finite = std::isfinite(c.pose.x) && std::isfinite(c.pose.y) && std::isfinite(c.pose.dir) &&
+                     std::isfinite(c.pose.plane_x) && std::isfinite(c.pose.plane_y);
+        if (c.kind == K::SPAWN)
+            finite = std::isfinite(c.spawn.x) && std::isfinite(c.spawn.y) && std::isfinite(c.spawn.w) &&
+                     std::isfinite(c.spawn.h) && std::isfinite(c.spawn.uv_x) && std::isfinite(c.spawn.uv_y);
+        if (!finite) broken("a number that is not finite was accepted", "");
+        if (c.kind == K::CELL && (c.cell.x < 0 || c.cell.x > 29 || c.cell.y < 0 || c.cell.y > 29))
+            broken("a cell outside the map was accepted",
+                   std::to_string(c.cell.x) + "," + std::to_string(c.cell.y));
+    }
+}
+
+bool same(const replay::Script& a, const replay::Script& b) {
+    if (a.frames.size() != b.frames.size() || a.commands.size() != b.commands.size()) return false;
+    for (size_t i = 0; i < a.frames.size(); ++i) {
+        const replay::FrameLine &x = a.frames[i], &y = b.frames[i];
+        if (std::memcmp(&x.dt, &y.dt, sizeof x.dt) != 0 || x.keys != y.keys ||
+            x.commands_end != y.commands_end)
+            return false;
+    }
+    for (size_t i = 0; i < a.commands.size(); ++i)
+        if (a.commands[i].kind != b.commands[i].kind) return false;
+    return true;
+}
+
+// The file reader, and the reader fed in small pieces, end as the reader of
+// the whole text does: the same error line, or the same script.
+void check_readers_agree(std::string_view text, bool ok, const std::string& error,
+                         const replay::Script& script) {
+    replay::Script other;
+    std::string other_error;
+    std::FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+    if (text.empty()) f = std::fopen("/dev/null", "rb");
+    if (f == nullptr) broken("fmemopen failed", "");
+    const bool file_ok = replay::parse_script(f, "fuzz", other, other_error);
+    std::fclose(f);
+    if (file_ok != ok || other_error != (ok ? "" : error) || !same(script, other))
+        broken("the file reader ends otherwise", other_error);
+
+    replay::ScriptReader reader("fuzz");
+    const size_t step = 1 + text.size() % 7;
+    for (size_t i = 0; i < text.size(); i += step) reader.read(text.substr(i, step));
+    other_error.clear();
+    const bool pieces_ok = reader.finish(other, other_error);
+    if (pieces_ok != ok || other_error != (ok ? "" : error) || !same(script, other))
+        broken("the reader fed in pieces ends otherwise", other_error);
 }
 
 }  // namespace
@@ -97,7 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     replay::Script script;
     std::string error;
-    if (!replay::parse_script(text, "fuzz", script, error)) {
+    const bool ok = replay::parse_script(text, "fuzz", script, error);
+    check_readers_agree(text, ok, error, script);
+    if (!ok) {
         check_refusal(text, error, script);
         return 0;
     }

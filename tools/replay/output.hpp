@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <raylib.h>
+#include <zlib.h>
 
 namespace replay {
 
@@ -28,9 +30,30 @@ private:
 // fails.
 bool write_line(std::FILE* f, const std::string& line);
 
-// Encodes 8-bit RGBA pixels as a PNG and writes it to path in one write. A
-// file cut by a failed write is removed. False with errno set on a failure.
-bool write_png(const std::string& path, int width, int height, const Color* pixels);
+// Writes 8-bit RGBA pictures as PNG files. The rows go unfiltered to zlib at
+// a fast level: a rendered frame repeats itself along its rows, which the
+// match search finds at once, and a search for the best filter a row would
+// cost several times the whole encoding. The encoder and the file's buffer
+// are kept from one picture to the next.
+class PngWriter {
+public:
+    PngWriter() = default;
+    ~PngWriter();
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    // Encodes the picture and writes it to path in one write. A file cut by
+    // a failed write is removed. False with errno set on a failure.
+    bool write(const std::string& path, int width, int height, const Color* pixels);
+
+private:
+    bool encode(int width, int height, const Color* pixels);
+
+    z_stream zlib_{};
+    bool zlib_ready_ = false;
+    std::vector<unsigned char> png_;  // the file being made
+    size_t png_size_ = 0;
+};
 
 // Standard output with every write checked. While it lives, `stdout` (which
 // glibc lets a program set) is a stream whose writes go to descriptor 1, and

@@ -19,7 +19,7 @@ public:
 
     void before_frame(rc::Game& g) override {
         headless::clear_draws();
-        for (const Command& c : script_.frames[index_].before) rc::apply_command(c, g);
+        for (const Command& c : commands_before(script_, index_)) rc::apply_command(c, g);
     }
 
     void after_frame(rc::Game& g) override {
@@ -40,9 +40,9 @@ private:
         if (px.size() != static_cast<size_t>(rc::SCREEN_PIXELS)) return;
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frame));
-        std::string path = options_.frames_dir + name;
-        if (check_.ok() && !write_png(path, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT, px.data()))
-            check_.fail(path, errno);
+        path_.assign(options_.frames_dir).append(name);  // in the room of the last frame's path
+        if (check_.ok() && !png_.write(path_, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT, px.data()))
+            check_.fail(path_, errno);
     }
 
     const Script& script_;
@@ -50,6 +50,8 @@ private:
     WriteCheck& check_;
     size_t index_ = 0;
     std::string line_;
+    std::string path_;
+    PngWriter png_;
 };
 
 }  // namespace
@@ -63,7 +65,7 @@ int run_replay(const Script& script, const Options& options) {
         if (next >= script.frames.size() || !check.ok()) return false;
         const FrameLine& f = script.frames[next++];
         in.dt = f.dt;
-        in.keys = f.keys;
+        key_codes(f.keys, in.keys);
         return true;
     });
     ReplayHooks hooks(script, options, check);

@@ -77,7 +77,7 @@ TEST(FrameLine, ReadsBackAsTheSameFloatAndKeys) {
         replay::Script s = read_back(text);
         ASSERT_EQ(s.frames.size(), 1u);
         EXPECT_EQ(std::bit_cast<uint32_t>(s.frames[0].dt), std::bit_cast<uint32_t>(c.frame.dt));
-        EXPECT_EQ(sorted(s.frames[0].keys), sorted(keys_of(c.frame.held)));
+        EXPECT_EQ(s.frames[0].keys, c.frame.held);
     }
 }
 
@@ -201,7 +201,7 @@ TEST(Session, ARecordedSessionReplaysTheSameGameWithTheFrameTimeCapped) {
     for (size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(script.frames[i].dt, std::min(frames[i].dt, MAX_FRAME_TIME));
-        EXPECT_EQ(sorted(script.frames[i].keys), sorted(frames[i].keys));
+        EXPECT_EQ(sorted(keys_of(script.frames[i].keys)), sorted(frames[i].keys));
     }
     // The pickup, then three shots: the tap, one for the long hold, one with
     // the minimap up.
@@ -228,7 +228,7 @@ TEST(Session, TheStallIsOneCappedStepSoThePlayerStaysInTheMap) {
         for (const auto& f : frames) {
             replay::FrameLine line;
             line.dt = capped ? std::min(f.dt, MAX_FRAME_TIME) : f.dt;
-            line.keys = f.keys;
+            for (int key : f.keys) line.keys |= replay::script_key_bit(key);
             script.frames.push_back(line);
         }
         testsupport::TempDir dir;

@@ -47,34 +47,36 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
         std::set<float> dts;
         std::set<int> keys, types, guns;
         std::set<std::string> seen;
+        std::vector<int> codes;
         for (const replay::FrameLine& f : script.frames) {
             dts.insert(f.dt);
-            keys.insert(f.keys.begin(), f.keys.end());
-            for (const replay::Command& c : f.before) {
-                using K = replay::Command::Kind;
-                auto outside = [](double v) { return v < 0 || v > 30; };
-                auto note = [&](bool cond, const char* what) { if (cond) seen.insert(what); };
-                switch (c.kind) {
-                    case K::POSE:
-                        note(outside(c.pose.x) || outside(c.pose.y), "pose outside the map");
-                        note(c.pose.x >= 29.5 && c.pose.x <= 30, "pose x at 29.5 to 30");
-                        note(c.pose.y >= 29.5 && c.pose.y <= 30, "pose y at 29.5 to 30");
-                        note(c.pose.x == std::floor(c.pose.x) && !outside(c.pose.x), "pose on a cell edge");
-                        note(c.pose.dir < -3 || c.pose.dir > 3, "pose facing far round");
-                        note(c.pose.plane_x == 0 && c.pose.plane_y == 0, "pose with no camera plane");
-                        break;
-                    case K::SPAWN:
-                        types.insert(c.spawn.type);
-                        note(c.spawn.w == 0 || c.spawn.h == 0, "zero-size box");
-                        note(c.spawn.texture == 0, "sprite texture 0");
-                        break;
-                    case K::GUN: guns.insert(c.gun); break;
-                    case K::FLOORS: seen.insert(c.floors ? "floors on" : "floors off"); break;
-                    case K::CELL:
-                        note(c.cell.value > 0, "wall cell");
-                        note(c.cell.value <= 0, "open cell");
-                        break;
-                }
+            replay::key_codes(f.keys, codes);
+            keys.insert(codes.begin(), codes.end());
+        }
+        for (const replay::Command& c : script.commands) {
+            using K = replay::Command::Kind;
+            auto outside = [](double v) { return v < 0 || v > 30; };
+            auto note = [&](bool cond, const char* what) { if (cond) seen.insert(what); };
+            switch (c.kind) {
+                case K::POSE:
+                    note(outside(c.pose.x) || outside(c.pose.y), "pose outside the map");
+                    note(c.pose.x >= 29.5 && c.pose.x <= 30, "pose x at 29.5 to 30");
+                    note(c.pose.y >= 29.5 && c.pose.y <= 30, "pose y at 29.5 to 30");
+                    note(c.pose.x == std::floor(c.pose.x) && !outside(c.pose.x), "pose on a cell edge");
+                    note(c.pose.dir < -3 || c.pose.dir > 3, "pose facing far round");
+                    note(c.pose.plane_x == 0 && c.pose.plane_y == 0, "pose with no camera plane");
+                    break;
+                case K::SPAWN:
+                    types.insert(c.spawn.type);
+                    note(c.spawn.w == 0 || c.spawn.h == 0, "zero-size box");
+                    note(c.spawn.texture == 0, "sprite texture 0");
+                    break;
+                case K::GUN: guns.insert(c.gun); break;
+                case K::FLOORS: seen.insert(c.floors ? "floors on" : "floors off"); break;
+                case K::CELL:
+                    note(c.cell.value > 0, "wall cell");
+                    note(c.cell.value <= 0, "open cell");
+                    break;
             }
         }
         std::set<float> expected_dts;
