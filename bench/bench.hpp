@@ -91,5 +91,6 @@ void add(const std::string& name, Fn fn) {
 void register_render();
 void register_simulation();
 void register_sprite_order();
+void register_replay();
 
 }  // namespace bench

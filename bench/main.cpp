@@ -80,11 +80,17 @@ public:
             rc::SCREEN_PIXELS);
         for (const std::string& name : order_) {
             const Row& row = rows_[name];
-            std::printf("  %-36s %10.1f us %8.2f x fill %6.0f allocs/frame", name.c_str(), row.ns / 1000.0,
-                        counter(row, "x_fill"), counter(row, "allocs/frame"));
+            std::printf("  %-36s %10.1f us", name.c_str(), row.ns / 1000.0);
+            // A whole replay run has no multiple of the fill: its frames per second say more.
+            if (row.counters.count("x_fill"))
+                std::printf(" %8.2f x fill", counter(row, "x_fill"));
+            else
+                std::printf(" %15s", "");
+            std::printf(" %6.0f allocs/frame", counter(row, "allocs/frame"));
             if (row.counters.count("us/entity")) std::printf(" %8.3f us/entity", counter(row, "us/entity"));
             if (row.counters.count("ns/(n log2 n)"))
                 std::printf(" %8.2f ns/(n log2 n)", counter(row, "ns/(n log2 n)"));
+            if (row.counters.count("frames/s")) std::printf(" %8.0f frames/s", counter(row, "frames/s"));
             std::printf("\n");
         }
         goals();
@@ -109,19 +115,23 @@ private:
         goal("render_portable/start", "x_fill", "the 3D render, portable kernels", "x fill", 12.0);
         for (const std::string& name : order_)
             if (name.rfind("occupancy/", 0) == 0) goal(name, "us/entity", "occupancy", "us per entity", 1.0);
+        goal("replay/walk_frames", "frames/s", "replay --frames", "frames/s", 200.0, false);
+        goal("replay/walk_trace_frames", "frames/s", "replay --trace --frames", "frames/s", 200.0, false);
         for (const std::string& name : order_)
             if (rows_[name].counters.count("allocs/frame") && counter(rows_[name], "allocs/frame") != 0.0)
                 std::printf("  %-36s allocates %.2f times a frame (should be 0)\n", name.c_str(),
                             counter(rows_[name], "allocs/frame"));
     }
 
+    // A figure that must stay at most (at_most) or at least the limit.
     void goal(const std::string& name, const char* counter_name, const char* what, const char* unit,
-              double limit) {
+              double limit, bool at_most = true) {
         auto it = rows_.find(name);
         if (it == rows_.end()) return;
         const double v = counter(it->second, counter_name);
-        std::printf("  %-36s %8.2f %s (%s: at most %g) %s\n", name.c_str(), v, unit, what, limit,
-                    v <= limit ? "met" : "NOT MET");
+        const bool met = at_most ? v <= limit : v >= limit;
+        std::printf("  %-36s %8.2f %s (%s: at %s %g) %s\n", name.c_str(), v, unit, what,
+                    at_most ? "most" : "least", limit, met ? "met" : "NOT MET");
     }
 
     static double unit_to_ns(benchmark::TimeUnit u) {
@@ -162,6 +172,7 @@ int main(int argc, char** argv) {
     bench::register_render();
     bench::register_simulation();
     bench::register_sprite_order();
+    bench::register_replay();
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
