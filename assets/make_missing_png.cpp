@@ -16,9 +16,19 @@ int main(int argc, char** argv) {
             unsigned char* p = &px[(y * size + x) * 4];
             bool frame = x == 0 || y == 0 || x == size - 1 || y == size - 1;
             bool light = ((x / 8) + (y / 8)) % 2 == 0;
-            if (frame) { p[0] = 255; p[1] = 220; p[2] = 0; }
-            else if (light) { p[0] = 230; p[1] = 0; p[2] = 200; }
-            else { p[0] = 30; p[1] = 16; p[2] = 40; }
+            if (frame) {
+                p[0] = 255;
+                p[1] = 220;
+                p[2] = 0;
+            } else if (light) {
+                p[0] = 230;
+                p[1] = 0;
+                p[2] = 200;
+            } else {
+                p[0] = 30;
+                p[1] = 16;
+                p[2] = 40;
+            }
             p[3] = 255;
         }
     }

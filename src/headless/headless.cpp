@@ -171,8 +171,8 @@ void ClearBackground(Color c) {
 }
 
 void DrawRectangle(int x, int y, int w, int h, Color c) {
-    headless::record(DrawKind::RECT, {double(x), double(y), double(w), double(h), double(c.r),
-                                      double(c.g), double(c.b), double(c.a)});
+    headless::record(DrawKind::RECT, {double(x), double(y), double(w), double(h), double(c.r), double(c.g),
+                                      double(c.b), double(c.a)});
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, Color c) {

@@ -26,8 +26,8 @@ enum class DrawKind { CLEAR, NPATCH, RECT, LINE };
 
 struct DrawCall {
     DrawKind kind;
-    int n;            // number of values used
-    double v[9];      // arguments as passed, colour bytes last
+    int n;        // number of values used
+    double v[9];  // arguments as passed, colour bytes last
 };
 
 // Forgets everything: window, textures, keys, draws, uploads, the call log.

@@ -26,7 +26,8 @@ void draw_minimap_view(const World& world, const Player& player) {
     for (int y = 0; y < MAP_SIZE; ++y)
         for (int x = 0; x < MAP_SIZE; ++x)
             if (world.map[cell_index(x, y)] > 0)
-                DrawRectangle(x * PIXELS_PER_CELL, y * PIXELS_PER_CELL, PIXELS_PER_CELL, PIXELS_PER_CELL, SOLID_CELL);
+                DrawRectangle(x * PIXELS_PER_CELL, y * PIXELS_PER_CELL, PIXELS_PER_CELL, PIXELS_PER_CELL,
+                              SOLID_CELL);
 
     const Vec2 pos = player.pos * static_cast<double>(PIXELS_PER_CELL);
     const Vec2 f = angle_to_cart(player.dir);

@@ -60,13 +60,12 @@ bool load_missing_image(Image& out, const std::string& installed_dir) {
     }
     if (!is_power_of_two(img.width) || !is_power_of_two(img.height)) {
         char msg[128];
-        std::snprintf(msg, sizeof msg, "width and height must be powers of two, not %d x %d",
-                      img.width, img.height);
+        std::snprintf(msg, sizeof msg, "width and height must be powers of two, not %d x %d", img.width,
+                      img.height);
         UnloadImage(img);
         return fail(msg);
     }
-    if (img.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8)
-        ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    if (img.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     if (img.data == nullptr || img.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
         UnloadImage(img);
         return fail("its pixel format cannot be converted to 8-bit RGBA");

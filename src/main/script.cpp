@@ -104,8 +104,7 @@ double whole(std::string_view w, const char* what, double lo, double hi) {
 }
 
 void expect_args(const std::vector<std::string_view>& words, size_t n, const char* usage) {
-    if (words.size() != n + 1)
-        throw Fault{std::string(words[0]) + ": expected " + usage};
+    if (words.size() != n + 1) throw Fault{std::string(words[0]) + ": expected " + usage};
 }
 
 int key_code(std::string_view name) {
@@ -158,9 +157,12 @@ Command parse_command(const std::vector<std::string_view>& words) {
     } else if (name == "floors") {
         expect_args(words, 1, "'on' or 'off'");
         c.kind = Command::Kind::FLOORS;
-        if (words[1] == "on") c.floors = true;
-        else if (words[1] == "off") c.floors = false;
-        else throw Fault{"floors: expected 'on' or 'off', not " + quoted(words[1])};
+        if (words[1] == "on")
+            c.floors = true;
+        else if (words[1] == "off")
+            c.floors = false;
+        else
+            throw Fault{"floors: expected 'on' or 'off', not " + quoted(words[1])};
     } else if (name == "cell") {
         expect_args(words, 3, "X Y VALUE");
         c.kind = Command::Kind::CELL;

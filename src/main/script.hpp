@@ -13,9 +13,21 @@
 
 namespace replay {
 
-struct Pose { double x, y; float dir; double plane_x, plane_y; };
-struct Spawn { int32_t type; double x, y, w, h; uint64_t texture; double uv_x, uv_y; };
-struct CellChange { int x, y; int16_t value; };
+struct Pose {
+    double x, y;
+    float dir;
+    double plane_x, plane_y;
+};
+struct Spawn {
+    int32_t type;
+    double x, y, w, h;
+    uint64_t texture;
+    double uv_x, uv_y;
+};
+struct CellChange {
+    int x, y;
+    int16_t value;
+};
 
 struct Command {
     enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL } kind;

@@ -17,14 +17,16 @@ Vec2 Rect::corner(RectCorner c) const {
         case RectCorner::TOP_LEFT: break;
         case RectCorner::TOP_RIGHT: cx = x + w; break;
         case RectCorner::BOTTOM_LEFT: cy = y + h; break;
-        case RectCorner::BOTTOM_RIGHT: cx = x + w; cy = y + h; break;
+        case RectCorner::BOTTOM_RIGHT:
+            cx = x + w;
+            cy = y + h;
+            break;
     }
     return {static_cast<double>(cx), static_cast<double>(cy)};
 }
 
 bool Rect::contains_rect(const Rect& other) const {
-    return contains(other.corner(RectCorner::TOP_LEFT)) ||
-           contains(other.corner(RectCorner::TOP_RIGHT)) ||
+    return contains(other.corner(RectCorner::TOP_LEFT)) || contains(other.corner(RectCorner::TOP_RIGHT)) ||
            contains(other.corner(RectCorner::BOTTOM_LEFT)) ||
            contains(other.corner(RectCorner::BOTTOM_RIGHT));
 }

@@ -62,8 +62,8 @@ struct RayWalk {
         const int32_t side = x_first ? 0 : 1;
         // A ray that has left the grid across a side it keeps moving away
         // from can never come back in: whatever limit ends its walk, it misses.
-        if ((map_x < 0 && step_x < 0) || (map_x >= MAP_SIZE && step_x > 0) ||
-            (map_y < 0 && step_y < 0) || (map_y >= MAP_SIZE && step_y > 0)) {
+        if ((map_x < 0 && step_x < 0) || (map_x >= MAP_SIZE && step_x > 0) || (map_y < 0 && step_y < 0) ||
+            (map_y >= MAP_SIZE && step_y > 0)) {
             result = MISS;
             return true;
         }
@@ -94,8 +94,10 @@ void cast_rays(const MapCell* map, Vec2 og, const Vec2* dirs, int n, RaycastHit*
     constexpr int TOGETHER = 4;
     for (int i = 0; i < n; i += TOGETHER) {
         const int m = std::min(TOGETHER, n - i);
-        RayWalk walks[TOGETHER] = {{og, dirs[i]}, {og, dirs[i + std::min(1, m - 1)]},
-                                   {og, dirs[i + std::min(2, m - 1)]}, {og, dirs[i + std::min(3, m - 1)]}};
+        RayWalk walks[TOGETHER] = {{og, dirs[i]},
+                                   {og, dirs[i + std::min(1, m - 1)]},
+                                   {og, dirs[i + std::min(2, m - 1)]},
+                                   {og, dirs[i + std::min(3, m - 1)]}};
         bool done[TOGETHER] = {};
         for (int k = m; k < TOGETHER; ++k) done[k] = true;
         for (int left = m; left > 0;)

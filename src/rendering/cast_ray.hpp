@@ -8,9 +8,9 @@
 namespace rc {
 
 struct RaycastHit {
-    double dist;        // ray parameter at which the hit cell was entered
-    int32_t side;       // 0: crossed an x = const boundary, 1: a y = const boundary
-    int32_t map_pos[2]; // the hit cell
+    double dist;         // ray parameter at which the hit cell was entered
+    int32_t side;        // 0: crossed an x = const boundary, 1: a y = const boundary
+    int32_t map_pos[2];  // the hit cell
     bool hit;
 };
 

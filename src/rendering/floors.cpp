@@ -13,7 +13,7 @@ namespace rc {
 namespace {
 
 constexpr float POS_Z = HORIZON;  // eye height in rows: the horizon row
-constexpr int WHITE_ROWS = 3;    // rows this close to the horizon are white
+constexpr int WHITE_ROWS = 3;     // rows this close to the horizon are white
 constexpr Colour HAZE_WHITE{255, 255, 255, 255};
 constexpr FloorCover NOTHING_HIDDEN{};
 
@@ -37,8 +37,7 @@ void fill_pair(Colour* pixels, int y, Colour c) {
 }
 
 // Any row, any texture: every conversion saturates as the algorithm states.
-void row_general(const FloorRow& r, const PreparedTexture& tex, const Colour* fogged,
-                 Colour* pixels) {
+void row_general(const FloorRow& r, const PreparedTexture& tex, const Colour* fogged, Colour* pixels) {
     FogTable table;
     if (!tex.paletted) table.build(r.t);
     const double w = tex.width, h = tex.height;

@@ -28,9 +28,7 @@ struct FogTable {
     uint8_t value[256];
 
     void build(float t);
-    Colour apply(Colour c) const {
-        return Colour{value[c.r], value[c.g], value[c.b], value[c.a]};
-    }
+    Colour apply(Colour c) const { return Colour{value[c.r], value[c.g], value[c.b], value[c.a]}; }
 };
 
 // Fogs `count` colours with one factor (a texture's palette for one row or column).

@@ -28,8 +28,8 @@ int64_t divided_size(int64_t base, double division) {
 // The texel arithmetic of the stripes and rows, in an integer type wide
 // enough for the sprite and texture sizes at hand.
 template <typename Int>
-void texel_coordinates(const SpriteScreen& s, int32_t tex_w, int32_t tex_h, const int32_t* xs,
-                       int n_xs, int64_t* tex_x, int64_t* row_base) {
+void texel_coordinates(const SpriteScreen& s, int32_t tex_w, int32_t tex_h, const int32_t* xs, int n_xs,
+                       int64_t* tex_x, int64_t* row_base) {
     for (int k = 0; k < n_xs; ++k) {
         Int num = static_cast<Int>(xs[k] - s.left) * tex_w * 256;
         tex_x[k] = static_cast<int64_t>(num / s.width / 256);
@@ -41,8 +41,8 @@ void texel_coordinates(const SpriteScreen& s, int32_t tex_w, int32_t tex_h, cons
     }
 }
 
-void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedTexture& tex,
-                 Colour* pixels, const double* z_buffer) {
+void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedTexture& tex, Colour* pixels,
+                 const double* z_buffer) {
     // Stripes in front of their column's wall; column 0 is never drawn.
     int32_t xs[SCREEN_WIDTH];
     int n_xs = 0;
@@ -172,8 +172,7 @@ SpriteScreen sprite_screen(const Player& player, const Sprite& sprite) {
     s.transform = {inverse_determinant * (rel_pos.x * d.y - rel_pos.y * d.x),
                    inverse_determinant * (p.x * rel_pos.y - rel_pos.x * p.y)};
     // A diverged position or a degenerate camera gives no place on the screen.
-    s.visible = std::isfinite(s.transform.x) && std::isfinite(s.transform.y) &&
-                s.transform.y != 0.0;
+    s.visible = std::isfinite(s.transform.x) && std::isfinite(s.transform.y) && s.transform.y != 0.0;
     if (!s.visible) return s;
 
     s.z_move = to_i32(sprite.z / s.transform.y);

@@ -18,9 +18,9 @@ struct PreparedTexture {
     int32_t height = 0;
     bool usable = false;    // pixel data and a positive size
     bool paletted = false;  // at most 256 colours and 2^24 texels
-    int32_t colours = 0;          // palette entries in use
+    int32_t colours = 0;    // palette entries in use
     Colour palette[256] = {};
-    bool transparent[256] = {};   // palette entry has alpha 0
+    bool transparent[256] = {};  // palette entry has alpha 0
     std::vector<uint8_t> index;  // palette entry of each texel, row-major
 };
 

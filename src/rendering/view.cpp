@@ -15,8 +15,7 @@ namespace rc {
 void fill_frame(Colour* pixels, Colour colour) {
     std::fill(pixels, pixels + SCREEN_WIDTH, colour);
     for (int y = 1; y < SCREEN_HEIGHT; ++y)
-        std::memcpy(pixels + static_cast<size_t>(y) * SCREEN_WIDTH, pixels,
-                    SCREEN_WIDTH * sizeof(Colour));
+        std::memcpy(pixels + static_cast<size_t>(y) * SCREEN_WIDTH, pixels, SCREEN_WIDTH * sizeof(Colour));
 }
 
 // The walls are cast first, so that the floor pass can leave alone the

@@ -45,7 +45,7 @@ struct WallFrame {
     // column's wall paints over: those with p below this.
     int32_t floor_hidden[SCREEN_WIDTH];
 
-    int first_row, last_row;  // the rows any span covers
+    int first_row, last_row;         // the rows any span covers
     const PreparedTexture* texture;  // of the textured columns
 
     int n_textured;

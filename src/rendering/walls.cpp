@@ -116,7 +116,7 @@ WallSpan wall_span(double perp_wall_dist) {
     // Saturating: near distance 0 the height is the int32 maximum, and the
     // halvings below cannot overflow.
     const int64_t line_height = perp_wall_dist == 0.0 ? SCREEN_HEIGHT
-                                                     : to_i32(SCREEN_HEIGHT / perp_wall_dist);
+                                                      : to_i32(SCREEN_HEIGHT / perp_wall_dist);
     int64_t start = -line_height / 2 + HORIZON;
     int64_t end = line_height / 2 + HORIZON;
     if (start < 0) start = 0;
@@ -161,7 +161,8 @@ void cast_walls(Renderer& renderer, const Player& player, const MapCell* map, do
     w.n_textured = 0;
     w.texture = nullptr;
     int first_row = SCREEN_HEIGHT, last_row = 0;
-    for (int i = 0; i < SCREEN_WIDTH; ++i) w.ray_dir[i] = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
+    for (int i = 0; i < SCREEN_WIDTH; ++i)
+        w.ray_dir[i] = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
     cast_rays(map, player.pos, w.ray_dir, SCREEN_WIDTH, w.hit);
     for (int i = 0; i < SCREEN_WIDTH; ++i) {
         w.flat_start[i] = w.flat_end[i] = 0;

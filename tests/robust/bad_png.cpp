@@ -37,20 +37,24 @@ private:
 };
 
 void literal_or_length(BitWriter& w, int sym) {
-    if (sym < 144) w.code(0x30 + sym, 8);
-    else if (sym < 256) w.code(0x190 + (sym - 144), 9);
-    else if (sym < 280) w.code(sym - 256, 7);
-    else w.code(0xC0 + (sym - 280), 8);
+    if (sym < 144)
+        w.code(0x30 + sym, 8);
+    else if (sym < 256)
+        w.code(0x190 + (sym - 144), 9);
+    else if (sym < 280)
+        w.code(sym - 256, 7);
+    else
+        w.code(0xC0 + (sym - 280), 8);
 }
 
 constexpr std::array<int, 29> LEN_BASE{3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> LEN_EXTRA{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<int, 30> DIST_BASE{1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                        33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+constexpr std::array<int, 30> DIST_BASE{1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<int, 30> DIST_EXTRA{0, 0, 0, 0, 1, 1, 2, 2, 3,  3,  4,  4,  5,  5,  6,
+constexpr std::array<int, 30> DIST_EXTRA{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 void match(BitWriter& w, int length, int distance) {
@@ -108,7 +112,9 @@ void chunk(std::string& png, const char* type, const std::string& data) {
 
 // ---- the pictures ----------------------------------------------------------
 
-struct Rgba { uint8_t r, g, b, a; };
+struct Rgba {
+    uint8_t r, g, b, a;
+};
 
 // Sixteen opaque colours; a pattern of 8 x 8 squares repeating every 128 pixels.
 Rgba palette_colour(int i) {
@@ -258,7 +264,11 @@ uint32_t adler32(const uint8_t* data, size_t n) {
 std::string encode_png(uint32_t width, uint32_t height, uint8_t colour_type, uint8_t bit_depth,
                        const std::vector<uint8_t>& raw, const std::vector<uint8_t>& plte,
                        const std::vector<uint8_t>& trns) {
-    int channels = colour_type == 0 ? 1 : colour_type == 2 ? 3 : colour_type == 3 ? 1 : colour_type == 4 ? 2 : 4;
+    int channels = colour_type == 0   ? 1
+                   : colour_type == 2 ? 3
+                   : colour_type == 3 ? 1
+                   : colour_type == 4 ? 2
+                                      : 4;
     size_t bits_per_pixel = static_cast<size_t>(channels) * bit_depth;
     size_t stride = (static_cast<size_t>(width) * bits_per_pixel + 7) / 8;
     int pixel_bytes = static_cast<int>((bits_per_pixel + 7) / 8);
@@ -312,7 +322,8 @@ const std::vector<Case>& cases() {
         {"20000 x 20000", false,
          "the image is 20000 x 20000, 1600000000 bytes once decoded (4 a pixel), more than the decoder's "
          "limit of 1 GiB"},
-        {"16777217 x 1", false, "the image is 16777217 x 1, more than the decoder's limit of 16777216 pixels a side"},
+        {"16777217 x 1", false,
+         "the image is 16777217 x 1, more than the decoder's limit of 16777216 pixels a side"},
     };
     return table;
 }

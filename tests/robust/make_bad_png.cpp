@@ -13,7 +13,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: robust-bad-png list | fault NAME | write NAME PATH | equivalent NAME PATH\n");
+    std::fprintf(stderr,
+                 "usage: robust-bad-png list | fault NAME | write NAME PATH | equivalent NAME PATH\n");
     return 2;
 }
 
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::string cmd = argv[1];
     if (cmd == "list" && argc == 2) {
-        for (const badpng::Case& c : badpng::cases()) std::printf("%s\t%s\n", c.loads ? "loads" : "fails", c.name);
+        for (const badpng::Case& c : badpng::cases())
+            std::printf("%s\t%s\n", c.loads ? "loads" : "fails", c.name);
         return 0;
     }
     if (argc < 3) return usage();

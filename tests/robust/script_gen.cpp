@@ -70,7 +70,9 @@ constexpr double PI = 3.14159265358979323846;
 // A coordinate in, on the edges of, or far around the 30 x 30 map.
 double coordinate(Rng& rng) {
     switch (rng.below(10)) {
-        case 0: case 1: case 2: return rng.uniform(-2.0, 32.0);
+        case 0:
+        case 1:
+        case 2: return rng.uniform(-2.0, 32.0);
         case 3: return static_cast<double>(static_cast<int>(rng.below(33)) - 1);  // a cell edge
         case 4: {
             const double nudges[] = {0.5, -0.5, 1e-9, -1e-9, 0.49999999999999994, 1e-15};
@@ -94,7 +96,11 @@ double coordinate(Rng& rng) {
 
 double direction(Rng& rng) {
     switch (rng.below(10)) {
-        case 0: case 1: case 2: case 3: case 4: return rng.uniform(-7.0, 7.0);
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: return rng.uniform(-7.0, 7.0);
         case 5: return static_cast<double>(static_cast<int>(rng.below(9)) - 4) * (PI / 2);
         case 6: return rng.chance(0.5) ? 0.0 : -0.0;
         case 7: {
@@ -109,7 +115,9 @@ double direction(Rng& rng) {
     }
 }
 
-struct Place { double x, y; };
+struct Place {
+    double x, y;
+};
 
 void pose(Rng& rng, Writer& w, const std::vector<Place>& spawned) {
     double x, y;
@@ -129,7 +137,10 @@ void pose(Rng& rng, Writer& w, const std::vector<Place>& spawned) {
     double py = -0.66 * std::cos(static_cast<double>(fdir));
     switch (rng.below(10)) {
         case 7: px = py = 0.0; break;  // a singular camera
-        case 8: px = rng.uniform(-2.0, 2.0); py = rng.uniform(-2.0, 2.0); break;
+        case 8:
+            px = rng.uniform(-2.0, 2.0);
+            py = rng.uniform(-2.0, 2.0);
+            break;
         case 9: {
             const double scale[] = {1e-300, 1e10, -1.0, 1e300, 0.0};
             double s = pick(rng, scale);
@@ -148,16 +159,30 @@ void spawn(Rng& rng, Writer& w, int type, std::vector<Place>& spawned) {
         x = rng.uniform(0.5, 29.5);
         y = rng.uniform(0.5, 29.5);
     }
-    struct Size { double w, h; };
-    const Size sizes[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {0.2, 0.2}, {0.5, 2}, {30, 30},
-                          {1e9, 1e9}, {-1, -1}, {1e-300, 1e-300}, {1, 1}, {1, 1}};
+    struct Size {
+        double w, h;
+    };
+    const Size sizes[] = {{0, 0},   {0, 1},     {1, 0},   {1, 1},           {0.2, 0.2}, {0.5, 2},
+                          {30, 30}, {1e9, 1e9}, {-1, -1}, {1e-300, 1e-300}, {1, 1},     {1, 1}};
     Size s = pick(rng, sizes);
     if (rng.chance(0.2)) s = {rng.uniform(0.0, 3.0), rng.uniform(0.0, 3.0)};
     const unsigned long long textures[] = {0, 1, 2, 3, 4294967296ull, 18446744073709549568ull};
-    struct Uv { double x, y; };
-    const Uv uvs[] = {{1, 1}, {0.5, 1}, {0, 0}, {2, 0.5}, {1e-300, 1}, {-1, -1}, {1e300, 1e300}, {3, 0}, {1, 1}};
+    struct Uv {
+        double x, y;
+    };
+    const Uv uvs[] = {{1, 1},   {0.5, 1},       {0, 0}, {2, 0.5}, {1e-300, 1},
+                      {-1, -1}, {1e300, 1e300}, {3, 0}, {1, 1}};
     Uv uv = pick(rng, uvs);
-    w.word("spawn").whole(type).num(x).num(y).num(s.w).num(s.h).whole_u(pick(rng, textures)).num(uv.x).num(uv.y).end();
+    w.word("spawn")
+        .whole(type)
+        .num(x)
+        .num(y)
+        .num(s.w)
+        .num(s.h)
+        .whole_u(pick(rng, textures))
+        .num(uv.x)
+        .num(uv.y)
+        .end();
     spawned.push_back({x, y});
 }
 
@@ -171,8 +196,11 @@ int random_type(Rng& rng) {
     }
 }
 
-struct Key { const char* name; double flip; };
-constexpr Key KEYS[] = {{"W", 0.08}, {"A", 0.10}, {"S", 0.06}, {"D", 0.10},
+struct Key {
+    const char* name;
+    double flip;
+};
+constexpr Key KEYS[] = {{"W", 0.08},        {"A", 0.10},         {"S", 0.06},    {"D", 0.10},
                         {"LEFT_ALT", 0.05}, {"RIGHT_ALT", 0.05}, {"SPACE", 0.20}};
 
 }  // namespace
@@ -182,7 +210,8 @@ void generate_script(const GenOptions& options, std::string& out) {
     Writer w(out);
     char header[96];
     std::snprintf(header, sizeof header, "# generated: seed %llu, %llu frames",
-                  static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.frames));
+                  static_cast<unsigned long long>(options.seed),
+                  static_cast<unsigned long long>(options.frames));
     w.word(header).end();
 
     std::vector<Place> spawned;
@@ -193,7 +222,16 @@ void generate_script(const GenOptions& options, std::string& out) {
         spawn(rng, w, type, spawned);
         ++spawns;
     }
-    w.word("spawn").whole(2).num(rng.uniform(1, 29)).num(rng.uniform(1, 29)).num(0).num(0).whole(0).num(1).num(1).end();
+    w.word("spawn")
+        .whole(2)
+        .num(rng.uniform(1, 29))
+        .num(rng.uniform(1, 29))
+        .num(0)
+        .num(0)
+        .whole(0)
+        .num(1)
+        .num(1)
+        .end();
     ++spawns;
 
     bool held[std::size(KEYS)] = {};
@@ -219,10 +257,16 @@ void generate_script(const GenOptions& options, std::string& out) {
         if (rng.chance(0.01)) w.word("floors").word(rng.chance(0.5) ? "on" : "off").end();
         if (rng.chance(0.02)) {
             const long long values[] = {0, 0, 1, 2, 3, 3, 4, 5, -1, 32767, -32768};
-            long long v = rng.chance(0.1) ? static_cast<long long>(rng.below(65536)) - 32768 : pick(rng, values);
-            w.word("cell").whole(static_cast<long long>(rng.below(30))).whole(static_cast<long long>(rng.below(30))).whole(v).end();
+            long long v = rng.chance(0.1) ? static_cast<long long>(rng.below(65536)) - 32768
+                                          : pick(rng, values);
+            w.word("cell")
+                .whole(static_cast<long long>(rng.below(30)))
+                .whole(static_cast<long long>(rng.below(30)))
+                .whole(v)
+                .end();
         }
-        size_t dt = wild ? weighted(rng, {4, 8, 12, 36, 15, 15, 10}) : weighted(rng, {4, 8, 15, 55, 18, 0, 0});
+        size_t dt = wild ? weighted(rng, {4, 8, 12, 36, 15, 15, 10})
+                         : weighted(rng, {4, 8, 15, 55, 18, 0, 0});
         w.word("frame").word(FRAME_TIMES[dt]);
         for (size_t k = 0; k < std::size(KEYS); ++k) {
             if (rng.chance(KEYS[k].flip)) held[k] = !held[k];

@@ -61,7 +61,8 @@ bool whole_in(const Json& v, double lo, double hi) {
 }
 
 void check_frame(const Json& root, uint64_t frame, bool& nonfinite) {
-    keys(root, {"frame", "time", "player", "draw_minimap", "entities", "occupied_cells", "draws"}, "frame object");
+    keys(root, {"frame", "time", "player", "draw_minimap", "entities", "occupied_cells", "draws"},
+         "frame object");
     const auto& m = root.members;
     if (!whole_in(m[0].second, 0, 1e19) || m[0].second.num != static_cast<double>(frame))
         bad("\"frame\" is not " + std::to_string(frame));
@@ -109,8 +110,9 @@ void check_frame(const Json& root, uint64_t frame, bool& nonfinite) {
         for (size_t k = 1; k <= args; ++k) {
             const Json& a = d.arr[k];
             bool colour = kind != "npatch" && k > args - 4;
-            if (colour ? !whole_in(a, 0, 255)
-                       : kind == "npatch" ? a.kind != T::NUMBER : !whole_in(a, -2147483648.0, 2147483647.0))
+            if (colour             ? !whole_in(a, 0, 255)
+                : kind == "npatch" ? a.kind != T::NUMBER
+                                   : !whole_in(a, -2147483648.0, 2147483647.0))
                 bad("bad argument " + std::to_string(k) + " of a \"" + kind + "\" draw");
         }
     }

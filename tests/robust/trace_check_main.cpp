@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "trace line %llu: %s\n", frame, fault.c_str());
         return 1;
     }
-    std::printf("{\"frames\": %llu, \"nonfinite_frames\": %llu, \"hwm_kib_at_mem_at\": %ld, "
-                "\"hwm_kib_at_last_line\": %ld}\n",
-                frame, nonfinite_frames, hwm, hwm_last);
+    std::printf(
+        "{\"frames\": %llu, \"nonfinite_frames\": %llu, \"hwm_kib_at_mem_at\": %ld, "
+        "\"hwm_kib_at_last_line\": %ld}\n",
+        frame, nonfinite_frames, hwm, hwm_last);
     if (frame != frames) {
         std::fprintf(stderr, "%llu trace lines for %llu frames\n", frame, frames);
         return 1;

@@ -8,7 +8,6 @@ namespace testsupport {
 
 namespace {
 
-
 class Parser {
 public:
     explicit Parser(std::string_view s) : s_(s) {}
@@ -101,7 +100,9 @@ private:
             if (i_ >= s_.size()) fail("unterminated escape");
             char e = s_[i_++];
             switch (e) {
-                case '"': case '\\': case '/': out += e; break;
+                case '"':
+                case '\\':
+                case '/': out += e; break;
                 case 'b': out += '\b'; break;
                 case 'f': out += '\f'; break;
                 case 'n': out += '\n'; break;
@@ -109,7 +110,8 @@ private:
                 case 't': out += '\t'; break;
                 case 'u':
                     for (int k = 0; k < 4; ++k, ++i_)
-                        if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_]))) fail("bad \\u escape");
+                        if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_])))
+                            fail("bad \\u escape");
                     out += '?';
                     break;
                 default: fail("bad escape");

@@ -69,7 +69,8 @@ int fitted(const char* shot_path, const char* picture_path) {
     if (!shot.px || !picture.px) return std::fprintf(stderr, "cannot read the pictures\n"), 1;
     const bool frame = picture.w == 800 && picture.h == 450;
     if (!frame && (picture.w != 1600 || picture.h != 900))
-        return std::fprintf(stderr, "the picture is %dx%d, not 800x450 or 1600x900\n", picture.w, picture.h), 1;
+        return std::fprintf(stderr, "the picture is %dx%d, not 800x450 or 1600x900\n", picture.w, picture.h),
+               1;
     const int steps = std::min(shot.w / 16, shot.h / 9);
     const int bw = steps * 16, bh = steps * 9;
     const int bx = (shot.w - bw) / 2, by = (shot.h - bh) / 2;
@@ -89,8 +90,8 @@ int fitted(const char* shot_path, const char* picture_path) {
             }
             if (!ok) {
                 if (wrong < 5)
-                    std::fprintf(stderr, "window (%d, %d) is %d,%d,%d (picture box %d,%d %dx%d)\n", x, y, s[0], s[1],
-                                 s[2], bx, by, bw, bh);
+                    std::fprintf(stderr, "window (%d, %d) is %d,%d,%d (picture box %d,%d %dx%d)\n", x, y,
+                                 s[0], s[1], s[2], bx, by, bw, bh);
                 ++wrong;
             }
         }
@@ -124,7 +125,8 @@ int minimap(const char* shot_path) {
     // The facing line runs from (150, 300) to (50, 299).
     for (int x : {60, 80, 120, 140}) expect(colour_near(shot, x, 299, 0, 255, 0), "the green facing line");
     // The camera-plane line runs from (100, 299) to (100, 332).
-    for (int y : {305, 315, 325}) expect(colour_near(shot, 100, y, 255, 255, 0), "the yellow camera-plane line");
+    for (int y : {305, 315, 325})
+        expect(colour_near(shot, 100, y, 255, 255, 0), "the yellow camera-plane line");
     // Wall cells are translucent grey over the background: the top row, (1, 5), the diagonal.
     const unsigned char* wall = shot.at(25, 25);
     const unsigned char* open = shot.at(25, 75);

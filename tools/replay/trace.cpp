@@ -12,9 +12,12 @@ namespace replay {
 namespace {
 
 bool append_non_finite(std::string& out, double v) {
-    if (std::isnan(v)) out += "\"NaN\"";
-    else if (std::isinf(v)) out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    else return false;
+    if (std::isnan(v))
+        out += "\"NaN\"";
+    else if (std::isinf(v))
+        out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    else
+        return false;
     return true;
 }
 
@@ -56,7 +59,8 @@ const char* draw_name(headless::DrawKind k) {
 // arguments are such numbers): 50000000, not 5e+07.
 template <typename T>
 std::to_chars_result shortest(char* first, char* last, T v) {
-    if (std::fabs(v) < T(1e17) && v == std::trunc(v)) return std::to_chars(first, last, v, std::chars_format::fixed);
+    if (std::fabs(v) < T(1e17) && v == std::trunc(v))
+        return std::to_chars(first, last, v, std::chars_format::fixed);
     return std::to_chars(first, last, v);
 }
 

@@ -8,7 +8,7 @@
 
 namespace rc {
 
-inline constexpr int SCREEN_WIDTH = 800;   // frame buffer
+inline constexpr int SCREEN_WIDTH = 800;  // frame buffer
 inline constexpr int SCREEN_HEIGHT = 450;
 inline constexpr int SCREEN_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
 inline constexpr int HORIZON = SCREEN_HEIGHT / 2;  // row 225: eye level
@@ -23,9 +23,7 @@ struct Colour {
 };
 static_assert(sizeof(Colour) == 4, "Colour must match the 32-bit RGBA pixel format");
 
-inline bool operator==(Colour a, Colour b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+inline bool operator==(Colour a, Colour b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // Storage that starts on a cache line: the renderers write the frame in
 // whole lines, and a line that straddles two costs two.

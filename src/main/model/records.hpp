@@ -72,9 +72,7 @@ struct Player {
     Rect centred_hitbox() const;
 };
 
-inline Body new_body(double w, double h) {
-    return Body{true, true, {0, 0}, {0, 0}, {w, h}};
-}
+inline Body new_body(double w, double h) { return Body{true, true, {0, 0}, {0, 0}, {w, h}}; }
 
 inline Sprite new_sprite(uint64_t texture_index, double z, Vec2 uv_scale_division) {
     return Sprite{texture_index, uv_scale_division, z, {0, 0}, 0.0};

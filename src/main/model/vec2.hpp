@@ -17,7 +17,10 @@ inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec2 operator*(Vec2 v, double s) { return {v.x * s, v.y * s}; }
 inline Vec2 operator*(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 inline Vec2 operator-(Vec2 v) { return {-v.x, -v.y}; }
-inline Vec2& operator+=(Vec2& a, Vec2 b) { a = a + b; return a; }
+inline Vec2& operator+=(Vec2& a, Vec2 b) {
+    a = a + b;
+    return a;
+}
 
 // (0 + x) + y: the leading zero turns a -0 sum into +0, as the game always had it.
 inline double sum(Vec2 v) { return (0.0 + v.x) + v.y; }

@@ -19,9 +19,7 @@ constexpr Color OBSTACLE_RED{255, 0, 0, 255};
 
 // NaN compares false everywhere, so the test is written as "inside" and
 // negated: a NaN coordinate counts as outside and leaves untested.
-bool inside_map_square(Vec2 p) {
-    return p.x >= 0.0 && p.x <= MAP_SIZE && p.y >= 0.0 && p.y <= MAP_SIZE;
-}
+bool inside_map_square(Vec2 p) { return p.x >= 0.0 && p.x <= MAP_SIZE && p.y >= 0.0 && p.y <= MAP_SIZE; }
 
 void draw_obstacle(const Rect& r) {
     constexpr float scale = PIXELS_PER_CELL;
@@ -59,8 +57,7 @@ Vec2 process_body_collisions(const MapCell* map, const EntityList& entities, Vec
             const int64_t y = map_y + dy;
             if (x < 0 || x >= MAP_SIZE || y < 0 || y >= MAP_SIZE) continue;
             const float size = map[cell_index(static_cast<int>(x), static_cast<int>(y))] > 0 ? 1.0f : 0.0f;
-            rects[(dy + 1) * 3 + (dx + 1)] =
-                Rect{static_cast<float>(x), static_cast<float>(y), size, size};
+            rects[(dy + 1) * 3 + (dx + 1)] = Rect{static_cast<float>(x), static_cast<float>(y), size, size};
         }
     }
 

@@ -14,7 +14,8 @@ constexpr int L = FLOOR_LANES;
 
 // In texels (POW2) v is x * side; GENERAL then takes x back exactly.
 template <FloorAxis A, bool POW2>
-__attribute__((target("avx2"))) inline __m128i texels(__m256d v, __m256d side, __m256d inverse, __m128i mask) {
+__attribute__((target("avx2"))) inline __m128i texels(__m256d v, __m256d side, __m256d inverse,
+                                                      __m128i mask) {
     if constexpr (A == FloorAxis::NON_NEGATIVE) {
         return _mm_and_si128(_mm256_cvttpd_epi32(v), mask);
     } else if constexpr (A == FloorAxis::NEGATIVE) {
@@ -27,7 +28,7 @@ __attribute__((target("avx2"))) inline __m128i texels(__m256d v, __m256d side, _
 }
 
 __attribute__((target("avx2"))) inline __m256d lanes_of(const FloorLanes& lanes, int g, bool y, bool step,
-                                                         double k) {
+                                                        double k) {
     double v[4];
     for (int i = 0; i < 4; ++i) {
         const FloorRow& r = *lanes.rows[4 * g + i];
@@ -45,7 +46,7 @@ struct Chains {
 struct Rows {
     const PreparedTexture& tex;
     const FloorCover& cover;
-    int32_t p;  // the last lane's row pair
+    int32_t p;       // the last lane's row pair
     uint32_t* f[L];  // the floor rows and their ceiling mirrors
     uint32_t* m[L];
     const int32_t* fogs[L];

@@ -48,7 +48,7 @@ __attribute__((target("avx2"))) void flat_band_avx2(const WallFrame& w, int b, C
 }
 
 __attribute__((target("avx2"))) void textured_full_row_avx2(WallFrame& w, const PreparedTexture& tex, int k0,
-                                                             int k1, uint32_t* row) {
+                                                            int k1, uint32_t* row) {
     const __m128i hm = _mm_set1_epi32(tex.height - 1);
     const __m128i lane_table = _mm_setr_epi32(0, tex.height, 2 * tex.height, 3 * tex.height);
     int k = k0;

@@ -9,9 +9,9 @@
 
 #include "main/controls.hpp"
 #include "main/level.hpp"
-#include "unit/main/simulation/support.hpp"
-#include "support/lines.hpp"
 #include "support/level.hpp"
+#include "support/lines.hpp"
+#include "unit/main/simulation/support.hpp"
 
 using namespace rc;
 
@@ -53,35 +53,77 @@ TEST(SimControls, OneFrameFromTheStartState) {
     };
     const float PI_F = std::numbers::pi_v<float>;
     const Case cases[] = {
-        {"W walks along the facing vector", {KEY_W},
-         {2.986111109662387, 5.999999998785794}, {-0.7500000192473293, -6.556708411276186e-08},
-         PI_F, 0.0f, {0.0, 0.66}},
-        {"S walks backwards", {KEY_S},
-         {3.013888890337613, 6.000000001214206}, {0.7500000192473293, 6.556708411276186e-08},
-         PI_F, 0.0f, {0.0, 0.66}},
-        {"S overrides W", {KEY_W, KEY_S},
-         {3.013888890337613, 6.000000001214206}, {0.7500000192473293, 6.556708411276186e-08},
-         PI_F, 0.0f, {0.0, 0.66}},
-        {"Left Alt + D strafes along +y", {KEY_D, KEY_LEFT_ALT},
-         {2.999999998785795, 6.013888890337613}, {-6.556708406683762e-08, 0.7500000192473293},
-         PI_F, 0.0f, {0.0, 0.66}},
-        {"Left Alt + A strafes along -y", {KEY_A, KEY_LEFT_ALT},
-         {3.000000001214205, 5.986111109662387}, {6.556708415868612e-08, -0.7500000192473293},
-         PI_F, 0.0f, {0.0, 0.66}},
-        {"diagonal is as fast as straight", {KEY_W, KEY_D, KEY_LEFT_ALT},
-         {2.990179070600545, 6.009820927682309}, {-0.5303301458627575, 0.5303300531368978},
-         PI_F, 0.0f, {0.0, 0.66}},
-        {"D turns right: dir falls", {KEY_D},
-         {3.0, 6.0}, {0.0, 0.0}, 3.115412712097168f, 0.018325958400964737f,
+        {"W walks along the facing vector",
+         {KEY_W},
+         {2.986111109662387, 5.999999998785794},
+         {-0.7500000192473293, -6.556708411276186e-08},
+         PI_F,
+         0.0f,
+         {0.0, 0.66}},
+        {"S walks backwards",
+         {KEY_S},
+         {3.013888890337613, 6.000000001214206},
+         {0.7500000192473293, 6.556708411276186e-08},
+         PI_F,
+         0.0f,
+         {0.0, 0.66}},
+        {"S overrides W",
+         {KEY_W, KEY_S},
+         {3.013888890337613, 6.000000001214206},
+         {0.7500000192473293, 6.556708411276186e-08},
+         PI_F,
+         0.0f,
+         {0.0, 0.66}},
+        {"Left Alt + D strafes along +y",
+         {KEY_D, KEY_LEFT_ALT},
+         {2.999999998785795, 6.013888890337613},
+         {-6.556708406683762e-08, 0.7500000192473293},
+         PI_F,
+         0.0f,
+         {0.0, 0.66}},
+        {"Left Alt + A strafes along -y",
+         {KEY_A, KEY_LEFT_ALT},
+         {3.000000001214205, 5.986111109662387},
+         {6.556708415868612e-08, -0.7500000192473293},
+         PI_F,
+         0.0f,
+         {0.0, 0.66}},
+        {"diagonal is as fast as straight",
+         {KEY_W, KEY_D, KEY_LEFT_ALT},
+         {2.990179070600545, 6.009820927682309},
+         {-0.5303301458627575, 0.5303300531368978},
+         PI_F,
+         0.0f,
+         {0.0, 0.66}},
+        {"D turns right: dir falls",
+         {KEY_D},
+         {3.0, 6.0},
+         {0.0, 0.0},
+         3.115412712097168f,
+         0.018325958400964737f,
          {0.017276787592781336, 0.6597738344391008}},
-        {"A turns left: dir rises", {KEY_A},
-         {3.0, 6.0}, {0.0, 0.0}, 3.1677727699279785f, -0.018325958400964737f,
+        {"A turns left: dir rises",
+         {KEY_A},
+         {3.0, 6.0},
+         {0.0, 0.0},
+         3.1677727699279785f,
+         -0.018325958400964737f,
          {-0.017276787592781336, 0.6597738344391008}},
-        {"A and D without Alt cancel the turn", {KEY_A, KEY_D},
-         {3.0, 6.0}, {0.0, 0.0}, PI_F, 0.0f, {0.0, 0.66}},
+        {"A and D without Alt cancel the turn",
+         {KEY_A, KEY_D},
+         {3.0, 6.0},
+         {0.0, 0.0},
+         PI_F,
+         0.0f,
+         {0.0, 0.66}},
         // The two strafes cancel: nothing accelerates (see update_player).
-        {"A and D with Alt cancel the strafe", {KEY_A, KEY_D, KEY_LEFT_ALT},
-         {3.0, 6.0}, {0.0, 0.0}, PI_F, 0.0f, {0.0, 0.66}},
+        {"A and D with Alt cancel the strafe",
+         {KEY_A, KEY_D, KEY_LEFT_ALT},
+         {3.0, 6.0},
+         {0.0, 0.0},
+         PI_F,
+         0.0f,
+         {0.0, 0.66}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,13 +230,16 @@ TEST(SimControls, PushingIntoAWallKeepsTheVelocity) {
 }
 
 TEST(SimControls, RightAltFlipsTheMinimapOncePerPress) {
-    struct Step { std::vector<int> now, before; bool minimap; };
+    struct Step {
+        std::vector<int> now, before;
+        bool minimap;
+    };
     const Step steps[] = {
         {{KEY_RIGHT_ALT}, {}, true},               // pressed
         {{KEY_RIGHT_ALT}, {KEY_RIGHT_ALT}, true},  // held
         {{KEY_RIGHT_ALT}, {KEY_RIGHT_ALT}, true},
-        {{}, {KEY_RIGHT_ALT}, true},               // released
-        {{KEY_RIGHT_ALT}, {}, false},              // pressed again
+        {{}, {KEY_RIGHT_ALT}, true},   // released
+        {{KEY_RIGHT_ALT}, {}, false},  // pressed again
         {{KEY_RIGHT_ALT}, {KEY_RIGHT_ALT}, false},
     };
     Level lv;

@@ -23,8 +23,12 @@ const std::string FREE_LINE = rc::LINE_FREE;
 
 struct Hooks : GameHooks {
     std::function<void(Game&)> before, after;
-    void before_frame(Game& g) override { if (before) before(g); }
-    void after_frame(Game& g) override { if (after) after(g); }
+    void before_frame(Game& g) override {
+        if (before) before(g);
+    }
+    void after_frame(Game& g) override {
+        if (after) after(g);
+    }
 };
 
 std::vector<headless::FrameInput> idle_frames(int n) {
@@ -71,9 +75,9 @@ TEST(Spine, CloseBeforeTheFirstFrameRunsNoFrameButShutsDown) {
     EXPECT_EQ(testsupport::split_lines(r.out), expected);
     // Resources are released in reverse order of creation, the window last of them.
     std::vector<std::string> calls = headless::call_log();
-    std::vector<std::string> expected_calls{
-        "InitWindow", "SetTargetFPS", "LoadImage", "GenImageColor", "LoadTextureFromImage",
-        "WindowShouldClose", "UnloadImage", "UnloadTexture", "CloseWindow"};
+    std::vector<std::string> expected_calls{"InitWindow",    "SetTargetFPS",         "LoadImage",
+                                            "GenImageColor", "LoadTextureFromImage", "WindowShouldClose",
+                                            "UnloadImage",   "UnloadTexture",        "CloseWindow"};
     ASSERT_GE(calls.size(), expected_calls.size());
     calls.resize(expected_calls.size());
     EXPECT_EQ(calls, expected_calls);
@@ -149,8 +153,7 @@ TEST(Spine, PresentsTheFrameStretchedOverTheWindowUnlessTheMinimapIsOn) {
     for (const auto& frame : draws) {
         ASSERT_FALSE(frame.empty());
         EXPECT_EQ(frame[0].kind, headless::DrawKind::CLEAR);
-        EXPECT_EQ((std::vector<double>(frame[0].v, frame[0].v + 4)),
-                  (std::vector<double>{24, 24, 24, 255}));
+        EXPECT_EQ((std::vector<double>(frame[0].v, frame[0].v + 4)), (std::vector<double>{24, 24, 24, 255}));
     }
     ASSERT_GE(draws[0].size(), 2u);
     EXPECT_EQ(draws[0][1].kind, headless::DrawKind::NPATCH);

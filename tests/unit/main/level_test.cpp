@@ -15,9 +15,12 @@ TEST(SimLevel, WallsPlayerAndEntitiesAsBuilt) {
 
     EXPECT_EQ(std::count(world.map.begin(), world.map.end(), 3), 60);
     EXPECT_EQ(std::count(world.map.begin(), world.map.end(), 0), 840);
-    struct Cell { int x, y; MapCell v; };
-    const Cell cells[] = {{1, 5, 3}, {0, 0, 3}, {29, 29, 3}, {17, 17, 3}, {12, 0, 3},
-                          {0, 1, 0}, {29, 28, 0}, {0, 29, 0}, {29, 1, 0}, {3, 6, 0}};
+    struct Cell {
+        int x, y;
+        MapCell v;
+    };
+    const Cell cells[] = {{1, 5, 3}, {0, 0, 3},   {29, 29, 3}, {17, 17, 3}, {12, 0, 3},
+                          {0, 1, 0}, {29, 28, 0}, {0, 29, 0},  {29, 1, 0},  {3, 6, 0}};
     for (const Cell& c : cells) EXPECT_EQ(world.map[cell_index(c.x, c.y)], c.v) << c.x << "," << c.y;
     EXPECT_EQ(cell_index(1, 5), 151);
     EXPECT_EQ(cell_index(3, 6), 183);
@@ -35,7 +38,12 @@ TEST(SimLevel, WallsPlayerAndEntitiesAsBuilt) {
     EXPECT_EQ(player.body.vel.x, 0.0);
 
     ASSERT_EQ(ents.size(), 2u);
-    struct Want { uint64_t tex; Vec2 uv; Vec2 pos; EntityType type; };
+    struct Want {
+        uint64_t tex;
+        Vec2 uv;
+        Vec2 pos;
+        EntityType type;
+    };
     const Want want[] = {{2, {1.0, 1.0}, {2.0, 3.0}, EntityType::INDESTRUCTIBLE_DECORATION},
                          {3, {0.5, 1.0}, {5.0, 7.0}, EntityType::PICKUP}};
     for (size_t i = 0; i < 2; ++i) {

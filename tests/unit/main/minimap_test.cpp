@@ -88,9 +88,9 @@ TEST(RenderMinimap, TruncatedPointsOfTheMarkerAndLines) {
         std::vector<DrawCall> d = draw(world, player);
         ASSERT_EQ(d.size(), 3u);
         EXPECT_EQ(args(d[0]), (std::vector<double>{c.marker[0], c.marker[1], 10, 10, 255, 255, 0, 255}));
-        EXPECT_EQ(args(d[1]), (std::vector<double>{c.facing[0], c.facing[1], c.facing[2], c.facing[3],
-                                                   0, 255, 0, 255}));
-        EXPECT_EQ(args(d[2]), (std::vector<double>{c.camera[0], c.camera[1], c.camera[2], c.camera[3],
-                                                   255, 255, 0, 255}));
+        EXPECT_EQ(args(d[1]),
+                  (std::vector<double>{c.facing[0], c.facing[1], c.facing[2], c.facing[3], 0, 255, 0, 255}));
+        EXPECT_EQ(args(d[2]), (std::vector<double>{c.camera[0], c.camera[1], c.camera[2], c.camera[3], 255,
+                                                   255, 0, 255}));
     }
 }

@@ -47,7 +47,8 @@ TEST(MissingImage, TheStartFolderFirstThenTheDataFolderOnlyWhereNoFileIsThere) {
     };
     const auto cwd = fs::current_path();
     for (const Lookup& c : cases) {
-        SCOPED_TRACE(std::string(c.start) + " / " + c.installed + (c.give_data_dir ? "" : ", no data folder"));
+        SCOPED_TRACE(std::string(c.start) + " / " + c.installed +
+                     (c.give_data_dir ? "" : ", no data folder"));
         testsupport::TempDir dir;
         put(dir, "start/assets/missing.png", c.start);
         put(dir, "share/raycaster/missing.png", c.installed);

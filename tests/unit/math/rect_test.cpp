@@ -3,13 +3,12 @@
 #include <cmath>
 #include <limits>
 
-#include "main/model/records.hpp"
+#include "main/model/assets.hpp"
 #include "main/model/frame.hpp"
 #include "main/model/grid.hpp"
-#include "main/model/records.hpp"
-#include "main/model/assets.hpp"
-#include "main/model/state.hpp"
 #include "main/model/lines.hpp"
+#include "main/model/records.hpp"
+#include "main/model/state.hpp"
 #include "math/rect.hpp"
 
 using namespace rc;
@@ -28,32 +27,33 @@ void expect_rect(const Rect& got, const Rect& want) {
 }  // namespace
 
 TEST(SimRect, ContainsIsClosedAndRoundsThePointToFloat) {
-    struct Case { Rect r; Vec2 p; bool in; };
+    struct Case {
+        Rect r;
+        Vec2 p;
+        bool in;
+    };
     const Rect unit{0, 0, 1, 1};
     const Case cases[] = {
-        {unit, {0.0, 0.0}, true},
-        {unit, {1.0, 1.0}, true},
-        {unit, {1.0, 0.0}, true},
-        {unit, {0.5, 1.0}, true},
-        {unit, {1.0000001, 0.5}, false},   // float 1.0000001192092896
-        {unit, {1.00000001, 0.5}, true},   // float exactly 1
-        {unit, {-1e-7, 0.5}, false},
-        {unit, {0.5, -1e-7}, false},
-        {unit, {0.5, 1.0000001}, false},
-        {unit, {NaN, 0.5}, false},
-        {unit, {0.5, NaN}, false},
-        {MAP_RECT, {30.0, 30.0}, true},    // inside although it names no cell
-        {MAP_RECT, {0.0, 0.0}, true},
-        {MAP_RECT, {30.0001, 3.0}, false},
-        {MAP_RECT, {-0.5, 3.0}, false},
-        {MAP_RECT, {-std::numeric_limits<double>::infinity(), 3.0}, false},
+        {unit, {0.0, 0.0}, true},        {unit, {1.0, 1.0}, true},
+        {unit, {1.0, 0.0}, true},        {unit, {0.5, 1.0}, true},
+        {unit, {1.0000001, 0.5}, false},  // float 1.0000001192092896
+        {unit, {1.00000001, 0.5}, true},  // float exactly 1
+        {unit, {-1e-7, 0.5}, false},     {unit, {0.5, -1e-7}, false},
+        {unit, {0.5, 1.0000001}, false}, {unit, {NaN, 0.5}, false},
+        {unit, {0.5, NaN}, false},       {MAP_RECT, {30.0, 30.0}, true},  // inside although it names no cell
+        {MAP_RECT, {0.0, 0.0}, true},    {MAP_RECT, {30.0001, 3.0}, false},
+        {MAP_RECT, {-0.5, 3.0}, false},  {MAP_RECT, {-std::numeric_limits<double>::infinity(), 3.0}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.r.contains(c.p), c.in) << "point (" << c.p.x << ", " << c.p.y << ")";
 }
 
 TEST(SimRect, CornersAreFloatSumsWidened) {
-    struct Case { Rect r; RectCorner c; Vec2 want; };
+    struct Case {
+        Rect r;
+        RectCorner c;
+        Vec2 want;
+    };
     const Rect r{1, 2, 3, 4};
     const Rect fractional{0.1f, 0.2f, 0.2f, 0.1f};
     const Case cases[] = {
@@ -73,32 +73,39 @@ TEST(SimRect, CornersAreFloatSumsWidened) {
 }
 
 TEST(SimRect, ContainsRectLooksOnlyAtTheOtherRectsCorners) {
-    struct Case { Rect r; Rect other; bool want; };
+    struct Case {
+        Rect r;
+        Rect other;
+        bool want;
+    };
     const Case cases[] = {
         {{0, 0, 1, 1}, {0, 0, 1, 1}, true},
         {{2.5f, -3.25f, 0.0f, 7.0f}, {2.5f, -3.25f, 0.0f, 7.0f}, true},
         {{0, 0, 1, 1}, {-1, -1, 3, 3}, false},  // covers it, but no corner inside
         {{-1, -1, 3, 3}, {0, 0, 1, 1}, true},
-        {{0, 1, 3, 1}, {1, 0, 1, 3}, false},    // a plus sign, either way round
+        {{0, 1, 3, 1}, {1, 0, 1, 3}, false},  // a plus sign, either way round
         {{1, 0, 1, 3}, {0, 1, 3, 1}, false},
-        {{0, 0, 1, 1}, {1, 1, 1, 1}, true},     // only a corner shared
+        {{0, 0, 1, 1}, {1, 1, 1, 1}, true},  // only a corner shared
         {{0, 0, 1, 1}, {0.5f, -2, 0.2f, 1}, false},
         {{0, 0, 1, 1}, {0.5f, -2, 0.2f, 2}, true},  // bottom corners on the top edge
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.r.contains_rect(c.other), c.want)
-            << "{" << c.r.x << "," << c.r.y << "," << c.r.w << "," << c.r.h << "} vs {" << c.other.x
-            << "," << c.other.y << "," << c.other.w << "," << c.other.h << "}";
+            << "{" << c.r.x << "," << c.r.y << "," << c.r.w << "," << c.r.h << "} vs {" << c.other.x << ","
+            << c.other.y << "," << c.other.w << "," << c.other.h << "}";
 }
 
 TEST(SimRect, IntersectionClipsOrGivesZero) {
-    struct Case { Rect other; Rect want; };
+    struct Case {
+        Rect other;
+        Rect want;
+    };
     const Rect r{0, 0, 1, 1};
     const Case cases[] = {
         {{0.5f, 0.5f, 1, 1}, {0.5f, 0.5f, 0.5f, 0.5f}},
-        {{1, 0, 1, 1}, {1, 0, 0, 1}},     // shared edge: zero width, not ZERO
-        {{1, 1, 1, 1}, {1, 1, 0, 0}},     // shared corner
-        {{-1, -1, 3, 3}, ZERO},           // one-sided test fails first
+        {{1, 0, 1, 1}, {1, 0, 0, 1}},  // shared edge: zero width, not ZERO
+        {{1, 1, 1, 1}, {1, 1, 0, 0}},  // shared corner
+        {{-1, -1, 3, 3}, ZERO},        // one-sided test fails first
         {{2, 2, 1, 1}, ZERO},
         {{-0.5f, 0.25f, 1, 0.5f}, {0, 0.25f, 0.5f, 0.5f}},
     };
@@ -108,7 +115,11 @@ TEST(SimRect, IntersectionClipsOrGivesZero) {
 }
 
 TEST(SimRect, CentredBoxRoundsPositionAndScaleToFloatFirst) {
-    struct Case { Vec2 pos; Vec2 scale; Rect want; };
+    struct Case {
+        Vec2 pos;
+        Vec2 scale;
+        Rect want;
+    };
     const Case cases[] = {
         {{2, 3}, {1, 1}, {1.5f, 2.5f, 1, 1}},
         {{2, 3}, {0, 0}, {2, 3, 0, 0}},

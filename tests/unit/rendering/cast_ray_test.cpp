@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "main/model/assets.hpp"
 #include "main/model/frame.hpp"
 #include "main/model/grid.hpp"
-#include "main/model/records.hpp"
-#include "main/model/assets.hpp"
-#include "main/model/state.hpp"
 #include "main/model/lines.hpp"
+#include "main/model/records.hpp"
+#include "main/model/state.hpp"
 #include "rendering/cast_ray.hpp"
 
 using namespace rc;
@@ -19,7 +19,10 @@ namespace {
 
 constexpr double DBL_MAX_ = std::numeric_limits<double>::max();
 
-struct Cell { int x, y; MapCell v; };
+struct Cell {
+    int x, y;
+    MapCell v;
+};
 
 struct RayCase {
     const char* name;
@@ -58,7 +61,15 @@ TEST(SimRay, WalksTheGridToTheFirstWall) {
         {"first cell past 45 still reported", {{25, 6, 3}}, {-20.5, 6.5}, {1, 0}, true, 0, 25, 6, 45.5},
         {"nothing beyond it", {{26, 6, 3}}, {-20.5, 6.5}, {1, 0}, false, 0, 0, 0, 0.0},
         // From x = -20 cell 25 is entered at exactly 45, which does not end the walk.
-        {"an entry distance of exactly 45 walks on", {{26, 6, 3}}, {-20.0, 6.5}, {1, 0}, true, 0, 26, 6, 46.0},
+        {"an entry distance of exactly 45 walks on",
+         {{26, 6, 3}},
+         {-20.0, 6.5},
+         {1, 0},
+         true,
+         0,
+         26,
+         6,
+         46.0},
         // dir (4, 0): cell -50 + k at 0.125 + 0.25 (k - 1); the 51st step is the last.
         {"51st cell still tested", {{1, 6, 3}}, {-49.5, 6.5}, {4, 0}, true, 0, 1, 6, 12.625},
         {"no 52nd cell", {{2, 6, 3}}, {-49.5, 6.5}, {4, 0}, false, 0, 0, 0, 0.0},

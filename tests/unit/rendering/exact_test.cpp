@@ -31,7 +31,9 @@ public:
     int integer(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng_); }
     bool chance(double p) { return uniform(0.0, 1.0) < p; }
     template <typename T, size_t N>
-    T pick(const T (&options)[N]) { return options[integer(0, int(N) - 1)]; }
+    T pick(const T (&options)[N]) {
+        return options[integer(0, int(N) - 1)];
+    }
 
     // Few colours (a palette), many colours, or the fallback image itself.
     std::unique_ptr<OwnedImage> texture() {
@@ -42,10 +44,10 @@ public:
                 int colours = integer(1, 256);
                 std::vector<Colour> pal(colours);
                 for (Colour& c : pal) c = random_colour();
-                return std::make_unique<OwnedImage>(w, h, [&](int, int) { return pal[integer(0, colours - 1)]; });
+                return std::make_unique<OwnedImage>(w, h,
+                                                    [&](int, int) { return pal[integer(0, colours - 1)]; });
             }
-            case 1:
-                return std::make_unique<OwnedImage>(w, h, [&](int, int) { return random_colour(); });
+            case 1: return std::make_unique<OwnedImage>(w, h, [&](int, int) { return random_colour(); });
             default: {
                 const OwnedImage& m = rtest::missing_png();
                 return std::make_unique<OwnedImage>(64, 64, [&](int x, int y) { return m.at(x, y); });
@@ -153,8 +155,8 @@ void randomise(RandomScenes& r, Scene& s, Textures& t) {
 
     for (int i = 0; i < SCREEN_WIDTH; ++i)
         if (std::memcmp(&s.z_buffer[i], &r.z_buffer[i], sizeof(double)) != 0)
-            return ::testing::AssertionFailure() << "depth of column " << i << ": " << s.z_buffer[i]
-                                                 << " instead of " << r.z_buffer[i];
+            return ::testing::AssertionFailure()
+                   << "depth of column " << i << ": " << s.z_buffer[i] << " instead of " << r.z_buffer[i];
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
             Colour a = s.px(x, y), b = r.px(x, y);
@@ -171,7 +173,8 @@ void randomise(RandomScenes& r, Scene& s, Textures& t) {
         size_t b = reinterpret_cast<Entity*>(r.sprites[i]) - r.entities.data();
         if (a != b) return ::testing::AssertionFailure() << "sprite order at " << i;
         double da = s.sprites[i]->player_dist, db = r.sprites[i]->player_dist;
-        if (std::memcmp(&da, &db, sizeof da) != 0) return ::testing::AssertionFailure() << "player_dist " << i;
+        if (std::memcmp(&da, &db, sizeof da) != 0)
+            return ::testing::AssertionFailure() << "player_dist " << i;
     }
     return ::testing::AssertionSuccess();
 }
@@ -190,8 +193,8 @@ TEST_P(RenderExact, RandomScenesMatchThePlainRenderers) {
         Scene s;
         Textures t;
         randomise(r, s, t);
-        ASSERT_TRUE(same_frame(s, i % 10 != 0)) << "scene " << i << " at " << s.player.pos.x << ","
-                                                << s.player.pos.y << " dir " << s.player.dir;
+        ASSERT_TRUE(same_frame(s, i % 10 != 0))
+            << "scene " << i << " at " << s.player.pos.x << "," << s.player.pos.y << " dir " << s.player.dir;
     }
 }
 
@@ -308,7 +311,9 @@ bool put_on_texel_edge(Player& pl, int p, int c, bool y_axis, double edge) {
 // differently anywhere in the row's set-up or chain moves the point to the
 // other texel, and the adjacent texels differ.
 TEST_P(RenderExact, FloorPointsOnTexelEdges) {
-    OwnedImage tex(64, 64, [](int x, int y) { return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255}; });
+    OwnedImage tex(64, 64, [](int x, int y) {
+        return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255};
+    });
     RandomScenes r(GetParam() ? 21 : 22);
     int placed = 0;
     for (int i = 0; i < 120; ++i) {
@@ -336,7 +341,9 @@ TEST_P(RenderExact, FloorPointsOnTexelEdges) {
 // so that column must take the algorithm's own arithmetic, whichever way the
 // rest of the row is worked out.
 TEST_P(RenderExact, FloorPointsJustBelowZeroInsideARow) {
-    OwnedImage tex(64, 64, [](int x, int y) { return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255}; });
+    OwnedImage tex(64, 64, [](int x, int y) {
+        return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255};
+    });
     RandomScenes r(GetParam() ? 41 : 42);
     int placed = 0;
     for (int i = 0; i < 200; ++i) {
@@ -377,7 +384,9 @@ TEST_P(RenderExact, FloorPointsJustBelowZeroInsideARow) {
 // Textures taller than the fogged-column tables hold are fogged pixel by
 // pixel; sprites of every size use them too.
 TEST_P(RenderExact, TallTextures) {
-    OwnedImage tall(3, 1500, [](int x, int y) { return Colour{uint8_t(x * 80), uint8_t(y), uint8_t(y >> 8), 255}; });
+    OwnedImage tall(3, 1500, [](int x, int y) {
+        return Colour{uint8_t(x * 80), uint8_t(y), uint8_t(y >> 8), 255};
+    });
     RandomScenes r(GetParam() ? 31 : 32);
     for (int i = 0; i < 20; ++i) {
         Scene s;
@@ -399,7 +408,9 @@ TEST_P(RenderExact, TallTextures) {
 // the plane (1, 0) and the view along +x the left edge ray is (0, 0), so every
 // row starts at the player's own position.
 TEST_P(RenderExact, FloorPointsJustBelowACellEdge) {
-    OwnedImage tex(64, 64, [](int x, int y) { return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255}; });
+    OwnedImage tex(64, 64, [](int x, int y) {
+        return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255};
+    });
     const double below[] = {-1e-20, -1e-300, -4.9e-324, -std::ldexp(1.0, -54), 3.0 - std::ldexp(1.0, -51)};
     for (double x : below) {
         for (Vec2 plane : {Vec2{1.0, 0.0}, Vec2{1.0, 0.66}}) {

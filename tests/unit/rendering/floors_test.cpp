@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "rendering/kernels.hpp"
-#include "rendering/fog.hpp"
 #include "rendering/floors.hpp"
+#include "rendering/fog.hpp"
+#include "rendering/kernels.hpp"
 #include "unit/rendering/scene.hpp"
 
 using namespace rc;
@@ -27,10 +27,10 @@ struct PoseCase {
 };
 
 const PoseCase POSES[] = {
-    {{3.0, 6.0}, 3.14159265f, {0.0, 0.66}},     // the level's start
-    {{12.3, 20.7}, 0.7f, {-0.4, 0.5}},          // a skewed camera plane
-    {{-40.0, 1e6}, -2.0f, {0.0, 3.0}},          // far outside the grid, wide view
-    {{5.5, 5.5}, 1.0f, {0.0, 0.0}},             // no camera plane: every column alike
+    {{3.0, 6.0}, 3.14159265f, {0.0, 0.66}},  // the level's start
+    {{12.3, 20.7}, 0.7f, {-0.4, 0.5}},       // a skewed camera plane
+    {{-40.0, 1e6}, -2.0f, {0.0, 3.0}},       // far outside the grid, wide view
+    {{5.5, 5.5}, 1.0f, {0.0, 0.0}},          // no camera plane: every column alike
 };
 
 }  // namespace
@@ -44,8 +44,7 @@ TEST(RenderFloors, RowsNextToTheHorizonAreWhiteAndTheCeilingMirrorsTheFloor) {
         s.floors();
         for (int y = 222; y <= 227; ++y) EXPECT_TRUE(row_is(s, y, WHITE_PX)) << "row " << y;
         for (int y = 225; y < SCREEN_HEIGHT; ++y)
-            for (int x = 0; x < SCREEN_WIDTH; ++x)
-                ASSERT_EQ(s.px(x, y), s.px(x, 449 - y)) << x << "," << y;
+            for (int x = 0; x < SCREEN_WIDTH; ++x) ASSERT_EQ(s.px(x, y), s.px(x, 449 - y)) << x << "," << y;
         // Every pixel is written.
         for (Colour c : s.pixels) ASSERT_FALSE(c == rtest::FILL);
     }

@@ -42,11 +42,11 @@ TEST(RenderFog, WorkedValues) {
     // 0 + 0.5 * 1 = 0.5, times 255 = 127.5, truncated.
     // 51 / 255 rounds just above 0.2 and 1 - c to 0.8f, the sum to 0.6f just
     // above 0.6: 153. A full channel has nothing left to blend, whatever t.
-    const Case cases[] = {{0, 0.5f, 127}, {255, 0.5f, 255}, {0, 0.0f, 0},   {200, 0.0f, 200},
-                          {0, 1.0f, 255}, {51, 0.5f, 153},  {0, -1.0f, 0}, {255, -1.0f, 255},
-                          {100, std::numeric_limits<float>::quiet_NaN(), 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(fog_channel(c.byte, c.t), c.out) << int(c.byte) << " at t " << c.t;
+    const Case cases[] = {
+        {0, 0.5f, 127},   {255, 0.5f, 255},  {0, 0.0f, 0},
+        {200, 0.0f, 200}, {0, 1.0f, 255},    {51, 0.5f, 153},
+        {0, -1.0f, 0},    {255, -1.0f, 255}, {100, std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case& c : cases) EXPECT_EQ(fog_channel(c.byte, c.t), c.out) << int(c.byte) << " at t " << c.t;
 }
 
 TEST(RenderFog, FactorZeroKeepsEveryTexelAndOneOrMoreGivesWhite) {

@@ -9,12 +9,12 @@
 #include <limits>
 #include <vector>
 
+#include "main/model/assets.hpp"
 #include "main/model/frame.hpp"
 #include "main/model/grid.hpp"
-#include "main/model/records.hpp"
-#include "main/model/assets.hpp"
-#include "main/model/state.hpp"
 #include "main/model/lines.hpp"
+#include "main/model/records.hpp"
+#include "main/model/state.hpp"
 #include "math/convert.hpp"
 #include "rendering/cast_ray.hpp"
 

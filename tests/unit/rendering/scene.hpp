@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "main/level.hpp"
-#include "rendering/view.hpp"
+#include "main/model/assets.hpp"
 #include "main/model/frame.hpp"
 #include "main/model/grid.hpp"
-#include "main/model/records.hpp"
-#include "main/model/assets.hpp"
-#include "main/model/state.hpp"
 #include "main/model/lines.hpp"
+#include "main/model/records.hpp"
+#include "main/model/state.hpp"
 #include "rendering/floors.hpp"
 #include "rendering/sprites.hpp"
+#include "rendering/view.hpp"
 #include "rendering/walls.hpp"
 
 namespace rtest {

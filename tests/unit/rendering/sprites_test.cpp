@@ -111,8 +111,8 @@ TEST(RenderSprites, StrictDepthTestHidesColumnsBehindWalls) {
     Scene s;
     s.face_east({3.0, 6.5});
     s.add_sprite({4.0, 6.5}, 2, {1.0, 1.0});
-    s.z_buffer[300] = 1.0;                              // a wall at the sprite's depth hides it
-    s.z_buffer[301] = std::nextafter(1.0, 2.0);         // just behind the sprite: drawn
+    s.z_buffer[300] = 1.0;                       // a wall at the sprite's depth hides it
+    s.z_buffer[301] = std::nextafter(1.0, 2.0);  // just behind the sprite: drawn
     s.z_buffer[302] = 0.5;
     s.sprites_only();
     for (int y = 0; y < 449; ++y) {

@@ -36,10 +36,16 @@ TEST(RenderWalls, LineHeightsAndRowsByDistance) {
         int32_t line_height, start, end;  // rows start <= y < end
     };
     const Case cases[] = {
-        {0.0, 450, 0, 449},   {1.0, 450, 0, 449},   {2.0, 225, 113, 337}, {10.0, 45, 203, 247},
-        {0.5, 900, 0, 449},   {450.0, 1, 225, 225}, {500.0, 0, 225, 225},
+        {0.0, 450, 0, 449},
+        {1.0, 450, 0, 449},
+        {2.0, 225, 113, 337},
+        {10.0, 45, 203, 247},
+        {0.5, 900, 0, 449},
+        {450.0, 1, 225, 225},
+        {500.0, 0, 225, 225},
         // Near distance 0 the height saturates instead of overflowing.
-        {1e-12, INT32_MAX, 0, 449}, {4.9e-324, INT32_MAX, 0, 449},
+        {1e-12, INT32_MAX, 0, 449},
+        {4.9e-324, INT32_MAX, 0, 449},
         {std::numeric_limits<double>::quiet_NaN(), 0, 225, 225},
     };
     for (const Case& c : cases) {
@@ -83,8 +89,7 @@ TEST(RenderWalls, FlatColoursByCellValueAtAnyDistance) {
         MapCell value;
         Colour colour;
     };
-    const Case cases[] = {{2, WALL_COLOUR_2}, {3, WALL_COLOUR_3}, {7, WALL_COLOUR_3},
-                          {32767, WALL_COLOUR_3}};
+    const Case cases[] = {{2, WALL_COLOUR_2}, {3, WALL_COLOUR_3}, {7, WALL_COLOUR_3}, {32767, WALL_COLOUR_3}};
     for (const Case& c : cases) {
         for (int k : {1, 10, 26}) {
             Scene s;

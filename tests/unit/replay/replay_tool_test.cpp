@@ -29,7 +29,7 @@ namespace {
 const std::string LOAD_LINE = rc::LINE_LOAD_IMAGES;
 
 testsupport::ProcessResult run_replay_tool(const TempDir& dir, std::vector<std::string> args,
-                                  const std::string& stdin_text = "") {
+                                           const std::string& stdin_text = "") {
     args.insert(args.begin(), RAYCASTER_REPLAY);
     return run_process(args, dir.path(), stdin_text);
 }
@@ -100,7 +100,10 @@ TEST(ReplayTool, ReadsTheScriptFromStandardInput) {
 }
 
 TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
-    struct Case { std::string script; std::string error; };
+    struct Case {
+        std::string script;
+        std::string error;
+    };
     const Case cases[] = {
         {"frame 0.1\njump 3\n", "bad.script:2: unknown command 'jump'"},
         {"frame\n", "bad.script:1: frame: expected a frame time (DT [KEY ...])"},
@@ -114,7 +117,8 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
         {"frame 0.1 w\n", "bad.script:1: frame: unknown key 'w' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
         {"\n# fine\npose 1 2 3 4\n", "bad.script:3: pose: expected X Y DIR PLANE_X PLANE_Y"},
         {"pose 1 2 1e39 0 0\n", "bad.script:1: DIR is out of range for a float: '1e39'"},
-        {"spawn 1.5 2 3 1 1 0 1 1\n", "bad.script:1: TYPE must be a whole number from -2147483648 to 2147483647, not '1.5'"},
+        {"spawn 1.5 2 3 1 1 0 1 1\n",
+         "bad.script:1: TYPE must be a whole number from -2147483648 to 2147483647, not '1.5'"},
         {"spawn 1 2 3 1 1 -1 1 1\n", "bad.script:1: TEXTURE must be a whole number, 0 or more, not '-1'"},
         {"spawn 1 2 3 1 1\n", "bad.script:1: spawn: expected TYPE X Y W H TEXTURE UV_X UV_Y"},
         {"gun\n", "bad.script:1: gun: expected N (0 none, 1 pistol)"},
@@ -122,7 +126,8 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
         {"cell 30 0 1\n", "bad.script:1: X must be a whole number from 0 to 29, not '30'"},
         {"cell 0 -1 1\n", "bad.script:1: Y must be a whole number from 0 to 29, not '-1'"},
         {"cell 0 0 32768\n", "bad.script:1: VALUE must be a whole number from -32768 to 32767, not '32768'"},
-        {"frame 0.1\r\nframe 0.1 \x01\n", "bad.script:2: frame: unknown key '?' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
+        {"frame 0.1\r\nframe 0.1 \x01\n",
+         "bad.script:2: frame: unknown key '?' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -149,11 +154,7 @@ TEST(ReplayTool, BadCommandLinesExitTwoWithOneLine) {
     dir.add_assets();
     dir.write("ok.script", "frame 1\n");
     const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"--trace"},
-        {"--bogus", "ok.script"},
-        {"ok.script", "ok.script"},
-        {"absent.script"},
+        {}, {"--trace"}, {"--bogus", "ok.script"}, {"ok.script", "ok.script"}, {"absent.script"},
     };
     for (const auto& args : cases) {
         auto r = run_replay_tool(dir, args);
@@ -194,13 +195,26 @@ TEST(ReplayTool, TheMinimapPictureIsWhatItsTracePaints) {
 }
 
 TEST(ReplayTrace, NumbersReadBackExactlyAndNonFiniteOnesAreStrings) {
-    struct Case { double v; const char* text; };
+    struct Case {
+        double v;
+        const char* text;
+    };
     const Case doubles[] = {
-        {3.0, "3"}, {0.66, "0.66"}, {-0.0, "-0"}, {0.1 + 0.2, "0.30000000000000004"},
-        {1e20, "1e+20"}, {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {3.0, "3"},
+        {0.66, "0.66"},
+        {-0.0, "-0"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1e20, "1e+20"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
         // Whole numbers below 1e17 are written whole, as %.17g wrote them.
-        {5e7, "50000000"}, {-2147483648.0, "-2147483648"}, {1e16, "10000000000000000"}, {1e17, "1e+17"},
-        {1.0 / 0.0, "\"Infinity\""}, {-1.0 / 0.0, "\"-Infinity\""}, {0.0 / 0.0, "\"NaN\""},
+        {5e7, "50000000"},
+        {-2147483648.0, "-2147483648"},
+        {1e16, "10000000000000000"},
+        {1e17, "1e+17"},
+        {1.0 / 0.0, "\"Infinity\""},
+        {-1.0 / 0.0, "\"-Infinity\""},
+        {0.0 / 0.0, "\"NaN\""},
     };
     for (const Case& c : doubles) {
         std::string s;
@@ -244,12 +258,25 @@ void expect_reads_back(T v) {
 }  // namespace
 
 TEST(ReplayTrace, ShortestNumbersReadBackAsTheSameDoubleAndFloat) {
-    const double doubles[] = {0.0, -0.0, 5e-324, -5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308,
-                              1.7976931348623157e308, -1.7976931348623157e308, 1e23, 9007199254740993.0,
-                              0.1, 1.0 / 3.0, 123456789012345680.0, 1e-7, 100.0};
+    const double doubles[] = {0.0,
+                              -0.0,
+                              5e-324,
+                              -5e-324,
+                              2.2250738585072009e-308,
+                              2.2250738585072014e-308,
+                              1.7976931348623157e308,
+                              -1.7976931348623157e308,
+                              1e23,
+                              9007199254740993.0,
+                              0.1,
+                              1.0 / 3.0,
+                              123456789012345680.0,
+                              1e-7,
+                              100.0};
     for (double v : doubles) expect_reads_back<double, uint64_t>(v);
-    const float floats[] = {0.0f, -0.0f, 1e-45f, 1.1754942e-38f, 1.17549435e-38f, 3.4028235e38f,
-                            -3.4028235e38f, 16777217.0f, 0.1f, 3.14159265f, 1e-7f, 7.038531e-26f, 1e8f, 5e7f};
+    const float floats[] = {
+        0.0f,        -0.0f, 1e-45f,      1.1754942e-38f, 1.17549435e-38f, 3.4028235e38f, -3.4028235e38f,
+        16777217.0f, 0.1f,  3.14159265f, 1e-7f,          7.038531e-26f,   1e8f,          5e7f};
     for (float v : floats) expect_reads_back<float, uint32_t>(v);
 
     std::mt19937_64 rng(10);
@@ -264,7 +291,8 @@ TEST(ReplayTrace, ShortestNumbersReadBackAsTheSameDoubleAndFloat) {
         expect_reads_back<double, uint64_t>(ordinary);
         expect_reads_back<float, uint32_t>(static_cast<float>(ordinary));
         // Whole numbers of every size, like the draw calls' arguments.
-        const double whole = std::trunc(std::ldexp(static_cast<double>(bits >> 11), static_cast<int>(bits % 70) - 53));
+        const double whole = std::trunc(
+            std::ldexp(static_cast<double>(bits >> 11), static_cast<int>(bits % 70) - 53));
         expect_reads_back<double, uint64_t>(whole);
         expect_reads_back<float, uint32_t>(static_cast<float>(whole));
     }

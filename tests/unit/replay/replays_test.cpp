@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "main/script.hpp"
 #include "replay/replay.hpp"
 #include "support/json.hpp"
 #include "support/lines.hpp"
-#include "main/script.hpp"
 
 namespace {
 
-using testsupport::Json;
 using testsupport::END_LINE;
+using testsupport::Json;
 using testsupport::PICKUP_LINE;
 using testsupport::START_LINES;
 
 struct Replayed {
-    std::string out;         // the game's standard output
+    std::string out;           // the game's standard output
     std::vector<Json> frames;  // one trace object per frame line
 };
 
@@ -122,8 +122,7 @@ TEST(SimReplay, WalkCollectsThePickupStopsAtTheWallAndTheShotHits) {
     EXPECT_EQ(rects(r, 1), (std::vector<Rect4>{{75, 125, 50, 50}, {225, 325, 50, 50}}));
     EXPECT_EQ(rects(r, 2), (std::vector<Rect4>{{75, 125, 50, 50}}));
     // At the wall: diagonal cells (5,5) and (6,6), then the decoration.
-    EXPECT_EQ(rects(r, 121),
-              (std::vector<Rect4>{{250, 250, 50, 50}, {300, 300, 50, 50}, {75, 125, 50, 50}}));
+    EXPECT_EQ(rects(r, 121), (std::vector<Rect4>{{250, 250, 50, 50}, {300, 300, 50, 50}, {75, 125, 50, 50}}));
 
     // The collected pickup keeps its cells; the player rounds to (4,7), then (6,7).
     EXPECT_EQ(cells(r, 1), (std::vector<double>{61, 62, 91, 92, 184, 185, 214, 215, 214}));
@@ -186,8 +185,12 @@ TEST(SimReplay, StrafeSlidesAlongTheTopWallIntoTheCorner) {
         EXPECT_EQ(static_cast<float>(frame(r, n)["player"]["dir"].num), -1.5707963705062866f) << n;
         EXPECT_EQ(static_cast<float>(frame(r, n)["player"]["dir_vel"].num), 0.0f) << n;
     }
-    EXPECT_EQ(rects(r, 60), (std::vector<Rect4>{{50, 0, 50, 50}, {100, 0, 50, 50}, {150, 0, 50, 50},
-                                                 {50, 50, 50, 50}, {100, 100, 50, 50}, {75, 125, 50, 50}}));
+    EXPECT_EQ(rects(r, 60), (std::vector<Rect4>{{50, 0, 50, 50},
+                                                {100, 0, 50, 50},
+                                                {150, 0, 50, 50},
+                                                {50, 50, 50, 50},
+                                                {100, 100, 50, 50},
+                                                {75, 125, 50, 50}}));
     EXPECT_EQ(cells(r, 60).back(), 32);
 }
 
@@ -195,7 +198,9 @@ TEST(SimReplay, FollowerIsPulledMovedAndDamped) {
     const Replayed r = replay_file("follower.script");
     ASSERT_EQ(r.frames.size(), 3u);
     EXPECT_EQ(r.out, START_LINES + END_LINE);
-    struct Step { double x, vel; };
+    struct Step {
+        double x, vel;
+    };
     // vel += (player - pos) x dt x 10, the move by vel x dt, then vel x 0.9f.
     const Step steps[] = {
         {14.34375, -2.2499999403953552},
@@ -216,21 +221,23 @@ TEST(SimReplay, FollowerIsPulledMovedAndDamped) {
     // Frame 1: the player's call sees both level boxes and the follower's;
     // the follower's own call sees only the decoration (the pickup stopped
     // colliding in between, and the follower is not its own obstacle).
-    EXPECT_EQ(rects(r, 1), (std::vector<Rect4>{{75, 125, 50, 50}, {225, 325, 50, 50},
-                                                {700, 1000, 50, 50}, {75, 125, 50, 50}}));
+    EXPECT_EQ(
+        rects(r, 1),
+        (std::vector<Rect4>{{75, 125, 50, 50}, {225, 325, 50, 50}, {700, 1000, 50, 50}, {75, 125, 50, 50}}));
     EXPECT_EQ(rects(r, 2), (std::vector<Rect4>{{75, 125, 50, 50}, {692, 1000, 50, 50}, {75, 125, 50, 50}}));
     // The follower's box spans x 13.3 to 14.3 (or so), y 20 to 21: columns 13
     // and 14, rows 19 to 21; the player rounds to (11, 21).
     for (size_t n = 1; n <= 3; ++n)
-        EXPECT_EQ(cells(r, n), (std::vector<double>{61, 62, 91, 92, 184, 185, 214, 215, 583, 584, 613,
-                                                    614, 643, 644, 641}))
+        EXPECT_EQ(cells(r, n), (std::vector<double>{61, 62, 91, 92, 184, 185, 214, 215, 583, 584, 613, 614,
+                                                    643, 644, 641}))
             << n;
 }
 
 TEST(SimReplay, ShotsReportWallsEntitiesAndTheSwallowingOwnCell) {
     const Replayed r = replay_file("shots.script");
     ASSERT_EQ(r.frames.size(), 9u);
-    EXPECT_EQ(r.out, START_LINES + testsupport::MISSES_LINE + testsupport::HITS_LINE + testsupport::MISSES_LINE +
+    EXPECT_EQ(r.out, START_LINES + testsupport::MISSES_LINE + testsupport::HITS_LINE +
+                         testsupport::MISSES_LINE +
                          "ERROR: attempt to fire weapon that has not yet been implemented. "
                          "(Sprite: assets/missing.png)\n" +
                          END_LINE);

@@ -31,7 +31,8 @@ bool one_error_line(const std::string& err, const std::string& name) {
 TEST(RobustFuzzCorpus, EverySeedScriptRunsOrIsRefusedWithOneLine) {
     namespace fs = std::filesystem;
     int ran = 0, refused = 0;
-    for (const auto& entry : fs::directory_iterator(std::string(RAYCASTER_SOURCE_DIR) + "/tests/fuzz/corpus")) {
+    for (const auto& entry :
+         fs::directory_iterator(std::string(RAYCASTER_SOURCE_DIR) + "/tests/fuzz/corpus")) {
         std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
         TempDir dir;

@@ -56,7 +56,9 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
         for (const replay::Command& c : script.commands) {
             using K = replay::Command::Kind;
             auto outside = [](double v) { return v < 0 || v > 30; };
-            auto note = [&](bool cond, const char* what) { if (cond) seen.insert(what); };
+            auto note = [&](bool cond, const char* what) {
+                if (cond) seen.insert(what);
+            };
             switch (c.kind) {
                 case K::POSE:
                     note(outside(c.pose.x) || outside(c.pose.y), "pose outside the map");
@@ -87,10 +89,10 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
         EXPECT_TRUE(std::any_of(types.begin(), types.end(), [](int t) { return t < 0 || t > 2; }));
         EXPECT_TRUE(guns.count(0) && guns.count(1));
         EXPECT_TRUE(std::any_of(guns.begin(), guns.end(), [](int g) { return g < 0 || g > 1; }));
-        for (const char* what : {"pose outside the map", "pose x at 29.5 to 30", "pose y at 29.5 to 30",
-                                 "pose on a cell edge", "pose facing far round", "pose with no camera plane",
-                                 "zero-size box", "sprite texture 0", "floors on", "floors off", "wall cell",
-                                 "open cell"})
+        for (const char* what :
+             {"pose outside the map", "pose x at 29.5 to 30", "pose y at 29.5 to 30", "pose on a cell edge",
+              "pose facing far round", "pose with no camera plane", "zero-size box", "sprite texture 0",
+              "floors on", "floors off", "wall cell", "open cell"})
             EXPECT_TRUE(seen.count(what)) << what;
     }
 }

@@ -15,13 +15,17 @@ std::string line(const std::string& player_pos = "[3,6]", const std::string& cel
     return "{\"frame\":" + frame + ",\"time\":" + frame + ",\"player\":{\"pos\":" + player_pos +
            ",\"vel\":[0,0],\"dir\":3.14159274,\"dir_vel\":0,\"camera_plane\":[0,0.66000000000000003],\"gun\":0},"
            "\"draw_minimap\":false,\"entities\":[{\"type\":0,\"pos\":[2,3],\"vel\":[0,0],\"z\":0,\"dead\":false,"
-           "\"collides\":true,\"simulated\":true}],\"occupied_cells\":" + cells + ",\"draws\":" + draws + "}";
+           "\"collides\":true,\"simulated\":true}],\"occupied_cells\":" +
+           cells + ",\"draws\":" + draws + "}";
 }
 
 }  // namespace
 
 TEST(RobustTraceCheck, StrictJsonOnly) {
-    struct Case { const char* text; bool valid; };
+    struct Case {
+        const char* text;
+        bool valid;
+    };
     const Case cases[] = {
         {"{\"a\":[1,-0,2.5e-3,1E+2,\"x\\\"\\u00e9\"],\"b\":null,\"c\":true}", true},
         {" [ ] ", true},
@@ -56,20 +60,23 @@ TEST(RobustTraceCheck, TheTraceFormatAndItsNonFiniteStrings) {
     EXPECT_EQ(robust::check_trace_line(line("[\"NaN\",\"-Infinity\"]"), 1, nonfinite), "");
     EXPECT_TRUE(nonfinite);
 
-    struct Case { std::string text; uint64_t frame; };
+    struct Case {
+        std::string text;
+        uint64_t frame;
+    };
     const Case bad[] = {
-        {line(), 2},                                           // out of order
-        {line("[3,6]", "[183]", "[]", "1.5"), 1},              // frame not whole
-        {line("[NaN,6]"), 1},                                  // bare NaN
-        {line("[\"nan\",6]"), 1},                              // not one of the three strings
-        {line("[3]"), 1},                                      // not a pair
-        {line("[3,6]", "[900]"), 1},                           // a cell off the grid
+        {line(), 2},                               // out of order
+        {line("[3,6]", "[183]", "[]", "1.5"), 1},  // frame not whole
+        {line("[NaN,6]"), 1},                      // bare NaN
+        {line("[\"nan\",6]"), 1},                  // not one of the three strings
+        {line("[3]"), 1},                          // not a pair
+        {line("[3,6]", "[900]"), 1},               // a cell off the grid
         {line("[3,6]", "[-1]"), 1},
-        {line("[3,6]", "[183]", "[[\"rect\",1,2,3,4,255,0,0]]"), 1},     // too few arguments
-        {line("[3,6]", "[183]", "[[\"rect\",1,2,3,4,256,0,0,255]]"), 1}, // a colour byte out of range
+        {line("[3,6]", "[183]", "[[\"rect\",1,2,3,4,255,0,0]]"), 1},      // too few arguments
+        {line("[3,6]", "[183]", "[[\"rect\",1,2,3,4,256,0,0,255]]"), 1},  // a colour byte out of range
         {line("[3,6]", "[183]", "[[\"rect\",1.5,2,3,4,255,0,0,255]]"), 1},
         {line("[3,6]", "[183]", "[[\"circle\",1,2,3,4]]"), 1},
-        {"{\"time\":1,\"frame\":1}", 1},                       // keys out of order
+        {"{\"time\":1,\"frame\":1}", 1},  // keys out of order
     };
     for (const Case& c : bad) EXPECT_NE(robust::check_trace_line(c.text, c.frame, nonfinite), "") << c.text;
 }

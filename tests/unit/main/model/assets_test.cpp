@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "main/model/assets.hpp"
 #include "main/model/frame.hpp"
 #include "main/model/grid.hpp"
-#include "main/model/records.hpp"
-#include "main/model/assets.hpp"
-#include "main/model/state.hpp"
 #include "main/model/lines.hpp"
+#include "main/model/records.hpp"
+#include "main/model/state.hpp"
 #include "support/run_process.hpp"
 
 using namespace rc;
@@ -14,14 +14,15 @@ TEST(Assets, GetGivesTheFirstImageOfAPresentTableAndMissingOtherwise) {
     Image table[1]{};
     Assets a{};
     a.world_textures = table;
-    struct Case { const Image* table; int64_t index; const Image* expected; };
+    struct Case {
+        const Image* table;
+        int64_t index;
+        const Image* expected;
+    };
     const Case cases[] = {
-        {table, 0, &table[0]},
-        {table, 1, &a.missing},
-        {table, -1, &a.missing},
-        {nullptr, 0, &a.missing},  // an absent table is never read through
-        {nullptr, 2, &a.missing},
-        {nullptr, 3, &a.missing},
+        {table, 0, &table[0]},    {table, 1, &a.missing},
+        {table, -1, &a.missing},  {nullptr, 0, &a.missing},  // an absent table is never read through
+        {nullptr, 2, &a.missing}, {nullptr, 3, &a.missing},
     };
     for (const Case& c : cases) EXPECT_EQ(a.get(c.table, c.index), c.expected) << c.index;
 }

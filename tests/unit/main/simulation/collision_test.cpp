@@ -28,15 +28,22 @@ Vec2 move(const World& w, const EntityList& ents, Vec2 pos, Vec2 vel, const Enti
 }  // namespace
 
 TEST(SimCollision, DrawsEveryCandidateInSlotOrderAtFiftyPixelsPerCell) {
-    struct Case { const char* name; Vec2 pos; std::vector<Box> draws; };
+    struct Case {
+        const char* name;
+        Vec2 pos;
+        std::vector<Box> draws;
+    };
     // Level walls: the top row, the diagonal and (1,5); entity boxes at
     // (1.5,2.5) and (4.5,6.5), drawn last, in list order.
     const Case cases[] = {
-        {"at rest beside the diagonal", {2.5, 3.5},
+        {"at rest beside the diagonal",
+         {2.5, 3.5},
          {{100, 100, 50, 50}, {150, 150, 50, 50}, {75, 125, 50, 50}, {225, 325, 50, 50}}},
-        {"top-left corner: off-grid neighbours empty", {0.5, 0.5},
+        {"top-left corner: off-grid neighbours empty",
+         {0.5, 0.5},
          {{0, 0, 50, 50}, {50, 0, 50, 50}, {50, 50, 50, 50}, {75, 125, 50, 50}, {225, 325, 50, 50}}},
-        {"bottom-right corner", {29.5, 29.5},
+        {"bottom-right corner",
+         {29.5, 29.5},
          {{1400, 1400, 50, 50}, {1450, 1450, 50, 50}, {75, 125, 50, 50}, {225, 325, 50, 50}}},
     };
     Level lv;
@@ -62,13 +69,18 @@ TEST(SimCollision, ObstacleRectanglesAreTruncatedFloatProducts) {
     move(w, ents, {3.5, 5.5}, {0, 0});
     // Wall (3,4) is slot 1, (4,5) slot 5, (2,6) slot 6. 0.25 x 50 = 12.5 gives 12,
     // and -14.5 truncates toward zero to -14.
-    const std::vector<Box> want{{150, 200, 50, 50}, {200, 250, 50, 50}, {100, 300, 50, 50},
-                                {502, 128, 25, 12}, {-14, 475, 50, 50}};
+    const std::vector<Box> want{
+        {150, 200, 50, 50}, {200, 250, 50, 50}, {100, 300, 50, 50}, {502, 128, 25, 12}, {-14, 475, 50, 50}};
     EXPECT_EQ(simtest::red_rects(), want);
 }
 
 TEST(SimCollision, AxesAreResolvedIndependently) {
-    struct Case { const char* name; Vec2 pos; Vec2 vel; Vec2 want; };
+    struct Case {
+        const char* name;
+        Vec2 pos;
+        Vec2 vel;
+        Vec2 want;
+    };
     const Case cases[] = {
         // y into the top row is stopped, x slides on.
         {"slides along the top wall", {5.5, 1.15}, {2, -4}, {5.625, 1.15}},
@@ -109,7 +121,11 @@ TEST(SimCollision, DiagonalTargetIsNeverTested) {
 }
 
 TEST(SimCollision, StuckInsideAnObstacleUntilEveryCornerLeaves) {
-    struct Case { const char* name; Vec2 vel; Vec2 want; };
+    struct Case {
+        const char* name;
+        Vec2 vel;
+        Vec2 want;
+    };
     // At (10, 10.45) the hitbox's top corners are inside the box {9.5,9.5,1,1}.
     const Case cases[] = {
         {"a move that stays inside is refused", {0, 0.8}, {10, 10.45}},
@@ -131,7 +147,11 @@ TEST(SimCollision, OnlyLiveCollidingOtherEntitiesAmongTheFirstTenBlock) {
     // The mover at (10, 10.7) heads up into a unit box at (10, 10) unless that
     // box is not an obstacle.
     enum Setup { PLAIN, NOT_COLLIDING, DEAD, IS_SELF, NINE_BEFORE, TEN_BEFORE, ZERO_WIDTH, OTHER_MOVER };
-    struct Case { const char* name; Setup setup; bool blocked; };
+    struct Case {
+        const char* name;
+        Setup setup;
+        bool blocked;
+    };
     const Case cases[] = {
         {"live colliding entity", PLAIN, true},
         {"collides false", NOT_COLLIDING, false},
@@ -163,7 +183,9 @@ TEST(SimCollision, OnlyLiveCollidingOtherEntitiesAmongTheFirstTenBlock) {
         mover.body.simulated = false;
         ents.push_back(mover);
 
-        const Entity* self = c.setup == IS_SELF ? &ents[fillers] : c.setup == OTHER_MOVER ? &ents.back() : nullptr;
+        const Entity* self = c.setup == IS_SELF       ? &ents[fillers]
+                             : c.setup == OTHER_MOVER ? &ents.back()
+                                                      : nullptr;
         simtest::frame_input(DT);
         Vec2 got = move(w, ents, {10, 10.7}, {0, -4}, self);
         EXPECT_EQ(got.x, 10.0);
@@ -175,7 +197,12 @@ TEST(SimCollision, OnlyLiveCollidingOtherEntitiesAmongTheFirstTenBlock) {
 TEST(SimCollision, PositionsLeavingTheMapSquareMoveFreelyAndDrawNothing) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { const char* name; Vec2 pos; Vec2 vel; Vec2 want; };
+    struct Case {
+        const char* name;
+        Vec2 pos;
+        Vec2 vel;
+        Vec2 want;
+    };
     const Case cases[] = {
         // (1,5) would be a candidate; the bounds test comes first.
         {"west past x = 0", {0.5, 6.5}, {-16, 0}, {-0.5, 6.5}},
@@ -190,8 +217,14 @@ TEST(SimCollision, PositionsLeavingTheMapSquareMoveFreelyAndDrawNothing) {
         SCOPED_TRACE(c.name);
         simtest::frame_input(DT);
         Vec2 got = move(lv.world, lv.entities, c.pos, c.vel);
-        if (std::isnan(c.want.x)) EXPECT_TRUE(std::isnan(got.x)); else EXPECT_EQ(got.x, c.want.x);
-        if (std::isnan(c.want.y)) EXPECT_TRUE(std::isnan(got.y)); else EXPECT_EQ(got.y, c.want.y);
+        if (std::isnan(c.want.x))
+            EXPECT_TRUE(std::isnan(got.x));
+        else
+            EXPECT_EQ(got.x, c.want.x);
+        if (std::isnan(c.want.y))
+            EXPECT_TRUE(std::isnan(got.y));
+        else
+            EXPECT_EQ(got.y, c.want.y);
         EXPECT_TRUE(headless::draws().empty());
     }
 }

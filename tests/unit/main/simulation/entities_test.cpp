@@ -5,9 +5,9 @@
 
 #include "main/level.hpp"
 #include "main/simulation/entities.hpp"
-#include "unit/main/simulation/support.hpp"
-#include "support/lines.hpp"
 #include "support/level.hpp"
+#include "support/lines.hpp"
+#include "unit/main/simulation/support.hpp"
 
 using namespace rc;
 
@@ -62,7 +62,11 @@ TEST(SimEntities, UntouchedPickupBobsAndStopsBlocking) {
 }
 
 TEST(SimEntities, TouchNeedsACornerOfThePlayersHitboxInTheBox) {
-    struct Case { const char* name; Vec2 pickup, scale, player; bool collected; };
+    struct Case {
+        const char* name;
+        Vec2 pickup, scale, player;
+        bool collected;
+    };
     const Case cases[] = {
         {"standing on it", {5, 7}, {1, 1}, {5, 7}, true},
         // float(5.6) - 0.1f is exactly 5.5, the box's right edge.
@@ -88,8 +92,7 @@ TEST(SimEntities, EveryTouchedPickupWritesItsLine) {
                     simtest::entity(EntityType::PICKUP, {5.2, 7.1}),
                     simtest::entity(EntityType::PICKUP, {20, 20})};
     Player p = simtest::player_at({5, 7}, 0.0f, Weapon::PISTOL);
-    EXPECT_EQ(update(ents, p, 3),
-              testsupport::PICKUP_LINE + testsupport::PICKUP_LINE);
+    EXPECT_EQ(update(ents, p, 3), testsupport::PICKUP_LINE + testsupport::PICKUP_LINE);
     EXPECT_TRUE(ents[0].dead);
     EXPECT_TRUE(ents[1].dead);
     EXPECT_FALSE(ents[2].dead);
@@ -97,7 +100,13 @@ TEST(SimEntities, EveryTouchedPickupWritesItsLine) {
 }
 
 TEST(SimEntities, FollowerPullGrowsWithDistance) {
-    struct Case { const char* name; Vec2 player; Vec2 vel; bool dead; Vec2 want; };
+    struct Case {
+        const char* name;
+        Vec2 player;
+        Vec2 vel;
+        bool dead;
+        Vec2 want;
+    };
     // Follower at (10, 10); pull = to_player x dt x 10 with dt = 1/16.
     const Case cases[] = {
         {"at the player", {10, 10}, {0, 0}, false, {0, 0}},

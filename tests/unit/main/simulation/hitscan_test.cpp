@@ -5,14 +5,18 @@
 
 #include "main/simulation/hitscan.hpp"
 #include "main/simulation/occupancy.hpp"
-#include "unit/main/simulation/support.hpp"
 #include "support/lines.hpp"
+#include "unit/main/simulation/support.hpp"
 
 using namespace rc;
 
 namespace {
 
-struct Placed { Vec2 pos; Vec2 scale; bool dead; };
+struct Placed {
+    Vec2 pos;
+    Vec2 scale;
+    bool dead;
+};
 
 struct Shot {
     const char* name;
@@ -54,37 +58,113 @@ TEST(SimHitscan, ShotOutcomes) {
         {"no weapon prints nothing", {{8, 6}}, {}, {3.5, 6.5}, 0.0f, Weapon::NONE, false, true, ""},
         {"alternate fire prints nothing", {{8, 6}}, {}, {3.5, 6.5}, 0.0f, Weapon::PISTOL, true, true, ""},
         {"alternate fire of an unknown weapon too", {}, {}, {3.5, 6.5}, 0.0f, Weapon(5), true, true, ""},
-        {"unknown weapon", {}, {}, {3.5, 6.5}, 0.0f, Weapon(5), false, true,
+        {"unknown weapon",
+         {},
+         {},
+         {3.5, 6.5},
+         0.0f,
+         Weapon(5),
+         false,
+         true,
          "ERROR: attempt to fire weapon that has not yet been implemented. (Sprite: assets/missing.png)\n"},
-        {"a wall hits, entity in front or not", {{8, 6}}, {{ahead, {1, 1}, false}}, {3.5, 6.5}, 0.0f,
-         Weapon::PISTOL, false, true, HITS},
+        {"a wall hits, entity in front or not",
+         {{8, 6}},
+         {{ahead, {1, 1}, false}},
+         {3.5, 6.5},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         true,
+         HITS},
         {"nothing in reach misses", {}, {}, {3.5, 6.5}, 0.0f, Weapon::PISTOL, false, true, MISSES},
-        {"entity in the first occupied cell", {}, {{ahead, {1, 1}, false}}, {3.5, 6.5}, 0.0f,
-         Weapon::PISTOL, false, true, HITS},
-        {"a dead entity is still hit", {}, {{ahead, {1, 1}, true}}, {3.5, 6.5}, 0.0f, Weapon::PISTOL,
-         false, true, HITS},
-        {"first frame: no occupied cells yet", {}, {{ahead, {1, 1}, false}}, {3.5, 6.5}, 0.0f,
-         Weapon::PISTOL, false, false, MISSES},
+        {"entity in the first occupied cell",
+         {},
+         {{ahead, {1, 1}, false}},
+         {3.5, 6.5},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         true,
+         HITS},
+        {"a dead entity is still hit",
+         {},
+         {{ahead, {1, 1}, true}},
+         {3.5, 6.5},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         true,
+         HITS},
+        {"first frame: no occupied cells yet",
+         {},
+         {{ahead, {1, 1}, false}},
+         {3.5, 6.5},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         false,
+         MISSES},
         // Box {6,6,1,1} covers (5..7, 5..7); the shot is judged at x = 5 and
         // the samples stop at 5.95, short of the box.
-        {"only the first occupied cell counts", {}, {{{6.5, 6.5}, {1, 1}, false}}, {3.5, 6.5}, 0.0f,
-         Weapon::PISTOL, false, true, MISSES},
-        {"entity off the line", {}, {{{6.2, 10.5}, {1, 1}, false}}, {3.5, 6.5}, 0.0f, Weapon::PISTOL,
-         false, true, MISSES},
+        {"only the first occupied cell counts",
+         {},
+         {{{6.5, 6.5}, {1, 1}, false}},
+         {3.5, 6.5},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         true,
+         MISSES},
+        {"entity off the line",
+         {},
+         {{{6.2, 10.5}, {1, 1}, false}},
+         {3.5, 6.5},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         true,
+         MISSES},
         // The player at (3.6, 6.2) rounds to cell (4,6), the first cell the
         // shot enters: judged there, nothing holds the samples.
-        {"own rounded cell swallows the shot", {}, {{{6.2, 6.2}, {1, 1}, false}}, {3.6, 6.2}, 0.0f,
-         Weapon::PISTOL, false, true, MISSES},
+        {"own rounded cell swallows the shot",
+         {},
+         {{{6.2, 6.2}, {1, 1}, false}},
+         {3.6, 6.2},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         true,
+         MISSES},
         // At (3.4, 6.2) it rounds to its own cell, which the walk skips.
-        {"own cell under the player is skipped", {}, {{{6.2, 6.2}, {1, 1}, false}}, {3.4, 6.2}, 0.0f,
-         Weapon::PISTOL, false, true, HITS},
+        {"own cell under the player is skipped",
+         {},
+         {{{6.2, 6.2}, {1, 1}, false}},
+         {3.4, 6.2},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         true,
+         HITS},
         // The far entity is first in the list; the near one holds only the
         // first sample points and must be tested from the start again.
-        {"each entity gets the same samples", {},
-         {{{20.5, 20.5}, {1, 1}, false}, {{3.9, 6.5}, {1, 1}, false}}, {3.5, 6.5}, 0.0f,
-         Weapon::PISTOL, false, true, HITS},
-        {"facing down a column", {}, {{{3.5, 12.2}, {1, 1}, false}}, {3.4, 6.4}, 1.5707963705062866f,
-         Weapon::PISTOL, false, true, HITS},
+        {"each entity gets the same samples",
+         {},
+         {{{20.5, 20.5}, {1, 1}, false}, {{3.9, 6.5}, {1, 1}, false}},
+         {3.5, 6.5},
+         0.0f,
+         Weapon::PISTOL,
+         false,
+         true,
+         HITS},
+        {"facing down a column",
+         {},
+         {{{3.5, 12.2}, {1, 1}, false}},
+         {3.4, 6.4},
+         1.5707963705062866f,
+         Weapon::PISTOL,
+         false,
+         true,
+         HITS},
     };
     for (const Shot& s : shots) EXPECT_EQ(fire(s), s.out) << s.name;
 }
@@ -96,7 +176,7 @@ TEST(SimHitscan, RayHitsReadsTheOccupiedListAsGiven) {
     EXPECT_FALSE(ray_hits(w, og, dir, ents));  // nothing listed
     w.occupied_cells = {185, 185};             // listed twice is fine
     EXPECT_TRUE(ray_hits(w, og, dir, ents));
-    w.occupied_cells = {184};                  // judged at (4,6): samples 4..4.95
+    w.occupied_cells = {184};  // judged at (4,6): samples 4..4.95
     EXPECT_FALSE(ray_hits(w, og, dir, ents));
     // Indices off the grid name no cell and are passed over.
     w.occupied_cells = {900, 5000, UINT64_MAX, 185};

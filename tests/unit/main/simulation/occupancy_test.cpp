@@ -32,43 +32,45 @@ Entity box_at(Vec2 pos, Vec2 scale = {1, 1}) {
 }  // namespace
 
 TEST(SimOccupancy, PlayerCellIsTheRoundedPosition) {
-    struct Case { Vec2 pos; std::vector<uint64_t> want; };
+    struct Case {
+        Vec2 pos;
+        std::vector<uint64_t> want;
+    };
     const Case cases[] = {
-        {{3, 6}, {183}},
-        {{3.6, 6.2}, {184}},       // rounds to the cell on the right
-        {{3.5, 6.5}, {214}},       // halves round away from zero
-        {{29.4, 29.4}, {899}},
-        {{-0.4, 5}, {150}},        // rounds to -0, which is column 0
-        {{29.5, 5}, {}},           // x rounds to 30: inside the square, no cell
-        {{5, 29.5}, {}},
-        {{29.6, 29.9}, {}},
-        {{-0.5, 5}, {}},
-        {{31, 5}, {}},
-        {{NaN, 5}, {}},
-        {{5, INF}, {}},
-        {{-INF, 5}, {}},
-        {{1e300, 1e300}, {}},
+        {{3, 6}, {183}},       {{3.6, 6.2}, {184}},  // rounds to the cell on the right
+        {{3.5, 6.5}, {214}},                         // halves round away from zero
+        {{29.4, 29.4}, {899}}, {{-0.4, 5}, {150}},   // rounds to -0, which is column 0
+        {{29.5, 5}, {}},                             // x rounds to 30: inside the square, no cell
+        {{5, 29.5}, {}},       {{29.6, 29.9}, {}},  {{-0.5, 5}, {}}, {{31, 5}, {}},
+        {{NaN, 5}, {}},        {{5, INF}, {}},      {{-INF, 5}, {}}, {{1e300, 1e300}, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(occupancy({}, c.pos), c.want) << "player (" << c.pos.x << ", " << c.pos.y << ")";
 }
 
 TEST(SimOccupancy, EntityBoxesCoverTheCellsHoldingTheirCorners) {
-    struct Case { const char* name; EntityList ents; std::vector<uint64_t> want; };
+    struct Case {
+        const char* name;
+        EntityList ents;
+        std::vector<uint64_t> want;
+    };
     Entity dead = box_at({2, 3});
     dead.dead = true;
     dead.body.collides = false;
     Entity pickup = simtest::entity(EntityType::PICKUP, {2, 3});
     const Case cases[] = {
         {"unit box on the grid point (2,3)", {box_at({2, 3})}, {61, 62, 91, 92}},
-        {"unit box aligned to cell (5,5)", {box_at({5.5, 5.5})},
+        {"unit box aligned to cell (5,5)",
+         {box_at({5.5, 5.5})},
          {124, 125, 126, 154, 155, 156, 184, 185, 186}},
         {"two entities on the same cells", {box_at({2, 3}), box_at({2.2, 3})}, {61, 62, 91, 92}},
-        {"ascending whatever the list order", {box_at({20, 20}), box_at({2, 3})},
+        {"ascending whatever the list order",
+         {box_at({20, 20}), box_at({2, 3})},
          {61, 62, 91, 92, 589, 590, 619, 620}},
         // {9,9,3,3}: only the four cells around each corner; (10,10) inside
         // the box and (10,9) under its edge are not listed.
-        {"box larger than a cell", {box_at({10.5, 10.5}, {3, 3})},
+        {"box larger than a cell",
+         {box_at({10.5, 10.5}, {3, 3})},
          {248, 249, 251, 252, 278, 279, 281, 282, 338, 339, 341, 342, 368, 369, 371, 372}},
         {"dead, non-colliding entities still occupy", {dead}, {61, 62, 91, 92}},
         {"any type occupies", {pickup}, {61, 62, 91, 92}},
@@ -87,8 +89,7 @@ TEST(SimOccupancy, EntityBoxesCoverTheCellsHoldingTheirCorners) {
 
 TEST(SimOccupancy, PlayerCellIsAppendedLastWithoutADuplicateTest) {
     EXPECT_EQ(occupancy({box_at({2, 3})}, {2.2, 3.2}), (std::vector<uint64_t>{61, 62, 91, 92, 92}));
-    EXPECT_EQ(occupancy({box_at({20, 20})}, {3, 6}),
-              (std::vector<uint64_t>{589, 590, 619, 620, 183}));
+    EXPECT_EQ(occupancy({box_at({20, 20})}, {3, 6}), (std::vector<uint64_t>{589, 590, 619, 620, 183}));
 }
 
 TEST(SimOccupancy, RebuildStartsAfreshAndKeepsTheStorage) {
@@ -126,20 +127,22 @@ std::vector<uint64_t> every_cell_against_every_entity(const EntityList& entities
     }
     const Vec2 rounded = round(player.pos);
     if (MAP_RECT.contains(rounded) && rounded.x != MAP_SIZE && rounded.y != MAP_SIZE)
-        cells.push_back(static_cast<uint64_t>(cell_index(static_cast<int>(rounded.x), static_cast<int>(rounded.y))));
+        cells.push_back(
+            static_cast<uint64_t>(cell_index(static_cast<int>(rounded.x), static_cast<int>(rounded.y))));
     return cells;
 }
 
 // Coordinates that are ordinary, on cell edges, just beside them, at the
 // map's rim, and not numbers at all.
 double awkward_coordinate(std::mt19937_64& rng) {
-    const double specials[] = {0.0, -0.0, 30.0, 29.5, -0.5, 1e-300, -1e-300, 4.9e-324, 1e30, -1e30,
-                               1e300, NaN, INF, -INF, 2147483648.0, -2147483649.0};
+    const double specials[] = {0.0,  -0.0,  30.0,  29.5, -0.5, 1e-300, -1e-300,      4.9e-324,
+                               1e30, -1e30, 1e300, NaN,  INF,  -INF,   2147483648.0, -2147483649.0};
     std::uniform_real_distribution<double> any(-3.0, 33.0);
     switch (rng() % 5) {
         case 0: return specials[rng() % std::size(specials)];
         case 1: return static_cast<double>(static_cast<int>(rng() % 36) - 3);  // on an edge
-        case 2: return std::nextafter(static_cast<double>(static_cast<int>(rng() % 32)), rng() % 2 ? 1e9 : -1e9);
+        case 2:
+            return std::nextafter(static_cast<double>(static_cast<int>(rng() % 32)), rng() % 2 ? 1e9 : -1e9);
         case 3: return static_cast<int>(rng() % 32) + 0.5;
         default: return any(rng);
     }

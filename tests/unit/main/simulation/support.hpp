@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "headless/headless.hpp"
+#include "main/model/assets.hpp"
 #include "main/model/frame.hpp"
 #include "main/model/grid.hpp"
-#include "main/model/records.hpp"
-#include "main/model/assets.hpp"
-#include "main/model/state.hpp"
 #include "main/model/lines.hpp"
+#include "main/model/records.hpp"
+#include "main/model/state.hpp"
 
 namespace simtest {
 
@@ -34,8 +34,7 @@ inline rc::World open_world() {
 inline void put(rc::World& w, int x, int y, rc::MapCell v = 3) { w.map[rc::cell_index(x, y)] = v; }
 
 inline rc::Entity entity(rc::EntityType type, Vec2 pos, Vec2 scale = {1.0, 1.0}) {
-    return rc::Entity{rc::new_sprite(0, 0.0, {1.0, 1.0}), pos, type, rc::new_body(scale.x, scale.y),
-                      false};
+    return rc::Entity{rc::new_sprite(0, 0.0, {1.0, 1.0}), pos, type, rc::new_body(scale.x, scale.y), false};
 }
 
 inline rc::Player player_at(Vec2 pos, float dir = 0.0f, rc::Weapon gun = rc::Weapon::NONE) {
