@@ -305,25 +305,36 @@ bool put_on_texel_edge(Player& pl, int p, int c, bool y_axis, double edge) {
     return false;
 }
 
+// 16 x 16 blocks of distinct colours on a 64 x 64 texture: the texels either
+// side of a block edge differ.
+OwnedImage edge_texture() {
+    return OwnedImage(64, 64, [](int x, int y) {
+        return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255};
+    });
+}
+
+// A random place, facing and field of view over the floor of that texture.
+void random_floor_view(RandomScenes& r, Scene& s, const OwnedImage& tex) {
+    s.assets.missing = tex.image;
+    s.player.pos = {r.uniform(2.0, 28.0), r.uniform(2.0, 28.0)};
+    s.player.dir = static_cast<float>(r.uniform(-3.2, 3.2));
+    const Vec2 f = angle_to_cart(s.player.dir);
+    const double len = r.uniform(0.3, 1.2);
+    s.player.camera_plane = {f.y * len, -f.x * len};
+}
+
 }  // namespace
 
 // Floor points exactly on the edge between two texels: a single rounding done
 // differently anywhere in the row's set-up or chain moves the point to the
 // other texel, and the adjacent texels differ.
 TEST_P(RenderExact, FloorPointsOnTexelEdges) {
-    OwnedImage tex(64, 64, [](int x, int y) {
-        return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255};
-    });
+    const OwnedImage tex = edge_texture();
     RandomScenes r(GetParam() ? 21 : 22);
     int placed = 0;
     for (int i = 0; i < 120; ++i) {
         Scene s;
-        s.assets.missing = tex.image;
-        s.player.pos = {r.uniform(2.0, 28.0), r.uniform(2.0, 28.0)};
-        s.player.dir = static_cast<float>(r.uniform(-3.2, 3.2));
-        const Vec2 f = angle_to_cart(s.player.dir);
-        const double len = r.uniform(0.3, 1.2);
-        s.player.camera_plane = {f.y * len, -f.x * len};
+        random_floor_view(r, s, tex);
         const int p = r.integer(3, 224);
         const int c = r.integer(0, 799);
         const bool y_axis = r.chance(0.5);
@@ -341,19 +352,12 @@ TEST_P(RenderExact, FloorPointsOnTexelEdges) {
 // so that column must take the algorithm's own arithmetic, whichever way the
 // rest of the row is worked out.
 TEST_P(RenderExact, FloorPointsJustBelowZeroInsideARow) {
-    OwnedImage tex(64, 64, [](int x, int y) {
-        return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255};
-    });
+    const OwnedImage tex = edge_texture();
     RandomScenes r(GetParam() ? 41 : 42);
     int placed = 0;
     for (int i = 0; i < 200; ++i) {
         Scene s;
-        s.assets.missing = tex.image;
-        s.player.pos = {r.uniform(2.0, 28.0), r.uniform(2.0, 28.0)};
-        s.player.dir = static_cast<float>(r.uniform(-3.2, 3.2));
-        const Vec2 f = angle_to_cart(s.player.dir);
-        const double len = r.uniform(0.3, 1.2);
-        s.player.camera_plane = {f.y * len, -f.x * len};
+        random_floor_view(r, s, tex);
         const int p = r.integer(10, 224);
         const int c = r.integer(1, 799);
         const bool y_axis = r.chance(0.5);
@@ -408,9 +412,7 @@ TEST_P(RenderExact, TallTextures) {
 // the plane (1, 0) and the view along +x the left edge ray is (0, 0), so every
 // row starts at the player's own position.
 TEST_P(RenderExact, FloorPointsJustBelowACellEdge) {
-    OwnedImage tex(64, 64, [](int x, int y) {
-        return Colour{uint8_t(x % 16 * 16), uint8_t(y % 16 * 16), 90, 255};
-    });
+    const OwnedImage tex = edge_texture();
     const double below[] = {-1e-20, -1e-300, -4.9e-324, -std::ldexp(1.0, -54), 3.0 - std::ldexp(1.0, -51)};
     for (double x : below) {
         for (Vec2 plane : {Vec2{1.0, 0.0}, Vec2{1.0, 0.66}}) {
