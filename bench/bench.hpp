@@ -16,7 +16,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "main/game.hpp"
+#include "game/game.hpp"
 #include "rendering/view.hpp"
 
 namespace bench {

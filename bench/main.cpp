@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench.hpp"
-#include "main/model/frame.hpp"
+#include "model/frame.hpp"
 #include "rendering/kernels.hpp"
 
 // Counts every allocation, so that the benchmarks can show that a frame

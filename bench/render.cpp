@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench.hpp"
-#include "main/model/state.hpp"
+#include "model/state.hpp"
 #include "rendering/floors.hpp"
 #include "rendering/sprites.hpp"
 #include "rendering/walls.hpp"

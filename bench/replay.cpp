@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "bench.hpp"
-#include "main/script.hpp"
 #include "replay/replay.hpp"
+#include "script/script.hpp"
 
 namespace bench {
 

@@ -5,7 +5,7 @@
 
 #include "bench.hpp"
 #include "headless/headless.hpp"
-#include "main/simulation/occupancy.hpp"
+#include "simulation/occupancy.hpp"
 
 namespace bench {
 

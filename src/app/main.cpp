@@ -1,5 +1,5 @@
-#include "main/program.hpp"
-#include "main/std_fds.hpp"
+#include "app/program.hpp"
+#include "app/std_fds.hpp"
 
 int main(int argc, char** argv) {
     rc::ClosedStdFds closed;

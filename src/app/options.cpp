@@ -1,4 +1,4 @@
-#include "main/options.hpp"
+#include "app/options.hpp"
 
 namespace rc {
 

@@ -1,4 +1,4 @@
-#include "main/program.hpp"
+#include "app/program.hpp"
 
 #include <cstdio>
 #include <ctime>
@@ -9,13 +9,13 @@
 
 #include <raylib.h>
 
-#include "main/display.hpp"
-#include "main/missing_image.hpp"
-#include "main/options.hpp"
-#include "main/recording.hpp"
-#include "main/script_file.hpp"
-#include "main/session.hpp"
-#include "main/window_screen.hpp"
+#include "app/options.hpp"
+#include "game/display.hpp"
+#include "game/missing_image.hpp"
+#include "script/recording.hpp"
+#include "script/script_file.hpp"
+#include "window/session.hpp"
+#include "window/window_screen.hpp"
 
 namespace rc {
 

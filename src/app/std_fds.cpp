@@ -1,4 +1,4 @@
-#include "main/std_fds.hpp"
+#include "app/std_fds.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

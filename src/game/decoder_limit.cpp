@@ -1,4 +1,4 @@
-#include "main/decoder_limit.hpp"
+#include "game/decoder_limit.hpp"
 
 #include <cstdio>
 #include <cstring>

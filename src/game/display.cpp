@@ -1,4 +1,4 @@
-#include "main/display.hpp"
+#include "game/display.hpp"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,14 +1,14 @@
-#include "main/game.hpp"
+#include "game/game.hpp"
 
-#include "main/controls.hpp"
-#include "main/display.hpp"
-#include "main/level.hpp"
-#include "main/minimap.hpp"
-#include "main/missing_image.hpp"
-#include "main/model/state.hpp"
-#include "main/simulation/entities.hpp"
-#include "main/simulation/occupancy.hpp"
+#include "game/display.hpp"
+#include "game/minimap.hpp"
+#include "game/missing_image.hpp"
+#include "level/level.hpp"
+#include "model/state.hpp"
 #include "rendering/view.hpp"
+#include "simulation/controls.hpp"
+#include "simulation/entities.hpp"
+#include "simulation/occupancy.hpp"
 
 namespace rc {
 

@@ -8,10 +8,10 @@
 
 #include <raylib.h>
 
-#include "main/model/assets.hpp"
-#include "main/model/frame.hpp"
-#include "main/model/grid.hpp"
-#include "main/model/records.hpp"
+#include "model/assets.hpp"
+#include "model/frame.hpp"
+#include "model/grid.hpp"
+#include "model/records.hpp"
 #include "rendering/renderer.hpp"
 
 namespace rc {

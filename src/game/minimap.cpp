@@ -1,9 +1,9 @@
-#include "main/minimap.hpp"
+#include "game/minimap.hpp"
 
 #include <raylib.h>
 
-#include "main/model/frame.hpp"
 #include "math/convert.hpp"
+#include "model/frame.hpp"
 
 namespace rc {
 

@@ -1,8 +1,8 @@
 // The top-down view.
 #pragma once
 
-#include "main/model/grid.hpp"
-#include "main/model/records.hpp"
+#include "model/grid.hpp"
+#include "model/records.hpp"
 
 namespace rc {
 

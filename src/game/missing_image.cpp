@@ -1,4 +1,4 @@
-#include "main/missing_image.hpp"
+#include "game/missing_image.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "main/decoder_limit.hpp"
+#include "game/decoder_limit.hpp"
 #include "math/pow2.hpp"
 
 namespace rc {

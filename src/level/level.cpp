@@ -1,4 +1,4 @@
-#include "main/level.hpp"
+#include "level/level.hpp"
 
 namespace rc {
 

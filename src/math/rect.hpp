@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "main/model/vec2.hpp"  // the one arrow from math into the model
+#include "math/vec2.hpp"  // the one arrow from math into the model
 
 namespace rc {
 

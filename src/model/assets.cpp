@@ -1,6 +1,6 @@
-#include "main/model/assets.hpp"
+#include "model/assets.hpp"
 
-#include "main/model/lines.hpp"
+#include "model/lines.hpp"
 
 namespace rc {
 

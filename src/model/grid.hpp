@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "main/model/records.hpp"
 #include "math/rect.hpp"
+#include "model/records.hpp"
 
 namespace rc {
 

@@ -1,4 +1,4 @@
-#include "main/model/lines.hpp"
+#include "model/lines.hpp"
 
 #include <cstdio>
 

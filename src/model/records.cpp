@@ -1,4 +1,4 @@
-#include "main/model/records.hpp"
+#include "model/records.hpp"
 
 #include "math/rect.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "main/model/vec2.hpp"
+#include "math/vec2.hpp"
 
 namespace rc {
 

@@ -1,4 +1,4 @@
-#include "main/model/state.hpp"
+#include "model/state.hpp"
 
 namespace rc {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "main/model/grid.hpp"
+#include "model/grid.hpp"
 
 namespace rc {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "main/model/frame.hpp"
-#include "main/model/vec2.hpp"
 #include "math/pow2.hpp"
+#include "math/vec2.hpp"
+#include "model/frame.hpp"
 #include "rendering/texture.hpp"
 
 namespace rc {

@@ -1,8 +1,8 @@
 // The floor pass: the textured floor and its mirror, the ceiling.
 #pragma once
 
-#include "main/model/frame.hpp"
-#include "main/model/records.hpp"
+#include "model/frame.hpp"
+#include "model/records.hpp"
 #include "rendering/floor_rows.hpp"
 #include "rendering/renderer.hpp"
 

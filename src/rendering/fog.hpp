@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "main/model/frame.hpp"
+#include "model/frame.hpp"
 
 namespace rc {
 

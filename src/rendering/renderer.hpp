@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "main/model/assets.hpp"
+#include "model/assets.hpp"
 #include "rendering/kernels.hpp"
 #include "rendering/sprite_order.hpp"
 #include "rendering/texture.hpp"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "main/model/records.hpp"
+#include "model/records.hpp"
 
 namespace rc {
 

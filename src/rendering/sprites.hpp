@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "main/model/frame.hpp"
-#include "main/model/records.hpp"
+#include "model/frame.hpp"
+#include "model/records.hpp"
 #include "rendering/renderer.hpp"
 
 namespace rc {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "main/model/assets.hpp"
-#include "main/model/frame.hpp"
+#include "model/assets.hpp"
+#include "model/frame.hpp"
 
 namespace rc {
 

@@ -1,9 +1,9 @@
 // The whole 3D view of one frame.
 #pragma once
 
-#include "main/model/frame.hpp"
-#include "main/model/grid.hpp"
-#include "main/model/records.hpp"
+#include "model/frame.hpp"
+#include "model/grid.hpp"
+#include "model/records.hpp"
 #include "rendering/renderer.hpp"
 
 namespace rc {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "main/model/frame.hpp"
+#include "model/frame.hpp"
 #include "rendering/cast_ray.hpp"
 #include "rendering/texture.hpp"
 

@@ -1,6 +1,6 @@
-#include "main/playback.hpp"
+#include "script/playback.hpp"
 
-#include "main/model/state.hpp"
+#include "model/state.hpp"
 
 namespace rc {
 

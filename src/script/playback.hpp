@@ -1,8 +1,8 @@
 // A script's commands applied to a running game, before the frame they precede.
 #pragma once
 
-#include "main/game.hpp"
-#include "main/script.hpp"
+#include "game/game.hpp"
+#include "script/script.hpp"
 
 namespace rc {
 

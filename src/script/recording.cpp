@@ -1,4 +1,4 @@
-#include "main/recording.hpp"
+#include "script/recording.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "main/script.hpp"
+#include "script/script.hpp"
 
 namespace rc {
 

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "main/keyboard_input.hpp"
+#include "script/frame_sample.hpp"
 
 namespace rc {
 

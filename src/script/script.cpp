@@ -1,4 +1,4 @@
-#include "main/script.hpp"
+#include "script/script.hpp"
 
 #include <cctype>
 #include <cerrno>

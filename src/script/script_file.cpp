@@ -1,4 +1,4 @@
-#include "main/script_file.hpp"
+#include "script/script_file.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "main/script.hpp"
+#include "script/script.hpp"
 
 namespace rc {
 

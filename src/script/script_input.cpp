@@ -1,6 +1,6 @@
-#include "main/script_input.hpp"
+#include "script/script_input.hpp"
 
-#include "main/playback.hpp"
+#include "script/playback.hpp"
 
 namespace rc {
 

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "main/game.hpp"
-#include "main/script.hpp"
-#include "main/simulation/input.hpp"
+#include "game/game.hpp"
+#include "script/script.hpp"
+#include "simulation/input.hpp"
 
 namespace rc {
 

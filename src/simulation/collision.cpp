@@ -1,12 +1,12 @@
-#include "main/simulation/collision.hpp"
+#include "simulation/collision.hpp"
 
 #include <cstdint>
 
 #include <raylib.h>
 
-#include "main/model/frame.hpp"
-#include "main/simulation/input.hpp"
 #include "math/convert.hpp"
+#include "model/frame.hpp"
+#include "simulation/input.hpp"
 
 namespace rc {
 

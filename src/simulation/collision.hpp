@@ -1,8 +1,8 @@
 // The collision step: a body's move through one frame, axis by axis.
 #pragma once
 
-#include "main/model/grid.hpp"
-#include "main/model/records.hpp"
+#include "model/grid.hpp"
+#include "model/records.hpp"
 
 namespace rc {
 

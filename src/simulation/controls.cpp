@@ -1,13 +1,13 @@
-#include "main/controls.hpp"
+#include "simulation/controls.hpp"
 
 #include <numbers>
 
 #include <raylib.h>
 
-#include "main/model/state.hpp"
-#include "main/simulation/collision.hpp"
-#include "main/simulation/hitscan.hpp"
-#include "main/simulation/input.hpp"
+#include "model/state.hpp"
+#include "simulation/collision.hpp"
+#include "simulation/hitscan.hpp"
+#include "simulation/input.hpp"
 
 namespace rc {
 

@@ -1,8 +1,8 @@
 // The keyboard's hold on the player.
 #pragma once
 
-#include "main/model/grid.hpp"
-#include "main/model/records.hpp"
+#include "model/grid.hpp"
+#include "model/records.hpp"
 
 namespace rc {
 

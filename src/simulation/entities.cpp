@@ -1,12 +1,12 @@
-#include "main/simulation/entities.hpp"
+#include "simulation/entities.hpp"
 
 #include <cmath>
 #include <cstdio>
 
-#include "main/model/lines.hpp"
-#include "main/model/state.hpp"
-#include "main/simulation/collision.hpp"
-#include "main/simulation/input.hpp"
+#include "model/lines.hpp"
+#include "model/state.hpp"
+#include "simulation/collision.hpp"
+#include "simulation/input.hpp"
 
 namespace rc {
 

@@ -1,8 +1,8 @@
-#include "main/simulation/hitscan.hpp"
+#include "simulation/hitscan.hpp"
 
 #include <cstdio>
 
-#include "main/model/lines.hpp"
+#include "model/lines.hpp"
 #include "rendering/cast_ray.hpp"
 
 namespace rc {

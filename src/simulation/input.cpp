@@ -1,4 +1,4 @@
-#include "main/simulation/input.hpp"
+#include "simulation/input.hpp"
 
 #include <raylib.h>
 

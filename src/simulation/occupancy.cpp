@@ -1,4 +1,4 @@
-#include "main/simulation/occupancy.hpp"
+#include "simulation/occupancy.hpp"
 
 #include <array>
 #include <cmath>

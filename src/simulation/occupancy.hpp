@@ -1,8 +1,8 @@
 // Which cells the entities and the player occupy, for the next frame's shot.
 #pragma once
 
-#include "main/model/grid.hpp"
-#include "main/model/records.hpp"
+#include "model/grid.hpp"
+#include "model/records.hpp"
 
 namespace rc {
 

@@ -1,10 +1,10 @@
-#include "main/keyboard_input.hpp"
+#include "window/keyboard_input.hpp"
 
 #include <algorithm>
 
 #include <raylib.h>
 
-#include "main/script.hpp"
+#include "script/script.hpp"
 
 namespace rc {
 

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "main/simulation/input.hpp"
+#include "script/frame_sample.hpp"
+#include "simulation/input.hpp"
 
 namespace rc {
 
@@ -11,13 +12,6 @@ namespace rc {
 // machine, a stopped process) would otherwise be one long step, and a body
 // that moves more than about a cell in a step passes walls.
 inline constexpr float MAX_FRAME_TIME = 1.0f / 30.0f;
-
-// What one frame read: its frame time and the keys it saw held, bit i for
-// replay::SCRIPT_KEYS[i].
-struct FrameSample {
-    float dt = 0.0f;
-    uint8_t held = 0;
-};
 
 // The library's frame time, capped, and its keys. The library's answers are
 // read once a frame, after the events of that frame have been taken in (the

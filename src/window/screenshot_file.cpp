@@ -1,4 +1,4 @@
-#include "main/screenshot_file.hpp"
+#include "window/screenshot_file.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "main/session.hpp"
+#include "window/session.hpp"
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "main/keyboard_input.hpp"
-#include "main/script_input.hpp"
-#include "main/simulation/input.hpp"
+#include "script/script_input.hpp"
+#include "simulation/input.hpp"
+#include "window/keyboard_input.hpp"
 
 namespace rc {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "main/game.hpp"
-#include "main/recording.hpp"
-#include "main/script.hpp"
+#include "game/game.hpp"
+#include "script/recording.hpp"
+#include "script/script.hpp"
 
 namespace rc {
 

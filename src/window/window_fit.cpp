@@ -1,8 +1,8 @@
-#include "main/window_fit.hpp"
+#include "window/window_fit.hpp"
 
 #include <algorithm>
 
-#include "main/model/frame.hpp"
+#include "model/frame.hpp"
 
 namespace rc {
 

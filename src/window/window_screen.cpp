@@ -1,11 +1,11 @@
-#include "main/window_screen.hpp"
+#include "window/window_screen.hpp"
 
 #include <cstdio>
 
 #include <rlgl.h>
 
-#include "main/model/frame.hpp"
-#include "main/screenshot_file.hpp"
+#include "model/frame.hpp"
+#include "window/screenshot_file.hpp"
 
 namespace rc {
 

@@ -8,9 +8,9 @@
 
 #include <raylib.h>
 
-#include "main/game.hpp"
-#include "main/model/frame.hpp"
-#include "main/window_fit.hpp"
+#include "game/game.hpp"
+#include "model/frame.hpp"
+#include "window/window_fit.hpp"
 
 namespace rc {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "main/script.hpp"
 #include "replay/replay.hpp"
+#include "script/script.hpp"
 
 namespace {
 

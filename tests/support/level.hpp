@@ -1,7 +1,7 @@
 // The level as the game builds it, for tests that start from it.
 #pragma once
 
-#include "main/level.hpp"
+#include "level/level.hpp"
 
 namespace testsupport {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "main/model/lines.hpp"
+#include "model/lines.hpp"
 
 namespace testsupport {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "main/missing_image.hpp"
+#include "game/missing_image.hpp"
 
 namespace replay {
 

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "main/script_file.hpp"
-#include "main/std_fds.hpp"
+#include "app/std_fds.hpp"
 #include "replay/command_line.hpp"
 #include "replay/output.hpp"
 #include "replay/replay.hpp"
+#include "script/script_file.hpp"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "game/game.hpp"
 #include "headless/headless.hpp"
-#include "main/game.hpp"
-#include "main/playback.hpp"
 #include "replay/trace.hpp"
+#include "script/playback.hpp"
 
 namespace replay {
 

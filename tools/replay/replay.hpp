@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "main/script.hpp"
 #include "replay/output.hpp"
+#include "script/script.hpp"
 
 namespace replay {
 

@@ -1,6 +1,6 @@
 #include "replay/trace.hpp"
 
-#include "main/model/state.hpp"
+#include "model/state.hpp"
 
 #include <charconv>
 #include <cinttypes>

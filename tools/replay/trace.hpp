@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game.hpp"
 #include "headless/headless.hpp"
-#include "main/game.hpp"
 
 namespace replay {
 

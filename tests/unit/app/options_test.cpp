@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/options.hpp"
+#include "app/options.hpp"
 
 using rc::CommandLine;
 using Mode = rc::CommandLine::Mode;

@@ -8,7 +8,7 @@
 
 #include <stb/stb_image.h>
 
-#include "main/decoder_limit.hpp"
+#include "game/decoder_limit.hpp"
 #include "robust/bad_png.hpp"
 
 namespace {

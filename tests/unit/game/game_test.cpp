@@ -7,10 +7,10 @@
 #include <functional>
 #include <limits>
 
+#include "game/game.hpp"
 #include "headless/headless.hpp"
-#include "main/game.hpp"
-#include "main/model/lines.hpp"
-#include "main/model/state.hpp"
+#include "model/lines.hpp"
+#include "model/state.hpp"
 #include "support/run_process.hpp"
 
 using namespace rc;

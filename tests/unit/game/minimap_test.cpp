@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "game/minimap.hpp"
 #include "headless/headless.hpp"
-#include "main/level.hpp"
-#include "main/minimap.hpp"
+#include "level/level.hpp"
 
 using namespace rc;
 using headless::DrawCall;

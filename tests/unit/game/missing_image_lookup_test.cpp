@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main/missing_image.hpp"
+#include "game/missing_image.hpp"
 #include "robust/bad_png.hpp"
 #include "support/run_process.hpp"
 

@@ -10,7 +10,7 @@
 
 #include <stb/stb_image.h>
 
-#include "main/model/lines.hpp"
+#include "model/lines.hpp"
 #include "robust/bad_png.hpp"
 #include "support/run_process.hpp"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/std_fds.hpp"
+#include "game/display.hpp"
+#include "game/game.hpp"
 #include "headless/headless.hpp"
-#include "main/display.hpp"
-#include "main/game.hpp"
-#include "main/std_fds.hpp"
 
 TEST(ShellStart, AWindowThatDoesNotOpenStopsTheStartWithTheLibrarysReason) {
     headless::reset();

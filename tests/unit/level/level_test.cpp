@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/level.hpp"
+#include "level/level.hpp"
 #include "support/level.hpp"
 
 using namespace rc;

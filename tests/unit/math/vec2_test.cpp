@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "main/model/vec2.hpp"
+#include "math/vec2.hpp"
 
 using namespace rc;
 

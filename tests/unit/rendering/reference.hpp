@@ -9,13 +9,13 @@
 #include <limits>
 #include <vector>
 
-#include "main/model/assets.hpp"
-#include "main/model/frame.hpp"
-#include "main/model/grid.hpp"
-#include "main/model/lines.hpp"
-#include "main/model/records.hpp"
-#include "main/model/state.hpp"
 #include "math/convert.hpp"
+#include "model/assets.hpp"
+#include "model/frame.hpp"
+#include "model/grid.hpp"
+#include "model/lines.hpp"
+#include "model/records.hpp"
+#include "model/state.hpp"
 #include "rendering/cast_ray.hpp"
 
 namespace ref {

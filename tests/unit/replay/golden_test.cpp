@@ -14,8 +14,8 @@
 
 #include <stb/stb_image.h>
 
-#include "main/script.hpp"
 #include "replay/replay.hpp"
+#include "script/script.hpp"
 
 namespace {
 

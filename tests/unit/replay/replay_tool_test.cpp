@@ -15,9 +15,9 @@
 
 #include <stb/stb_image.h>
 
-#include "main/model/lines.hpp"
-#include "main/script.hpp"
+#include "model/lines.hpp"
 #include "replay/trace.hpp"
+#include "script/script.hpp"
 #include "support/run_process.hpp"
 
 using testsupport::run_process;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "main/script.hpp"
 #include "replay/replay.hpp"
+#include "script/script.hpp"
 #include "support/json.hpp"
 #include "support/lines.hpp"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "main/model/lines.hpp"
+#include "model/lines.hpp"
 #include "support/run_process.hpp"
 
 using testsupport::run_process;

@@ -9,8 +9,8 @@
 
 #include <raylib.h>
 
-#include "main/script.hpp"
 #include "robust/script_gen.hpp"
+#include "script/script.hpp"
 
 namespace {
 

@@ -13,13 +13,14 @@
 #include <raylib.h>
 
 #include "headless/headless.hpp"
-#include "main/recording.hpp"
-#include "main/script.hpp"
-#include "main/script_file.hpp"
-#include "main/session.hpp"
 #include "replay/replay.hpp"
+#include "script/recording.hpp"
+#include "script/script.hpp"
+#include "script/script_file.hpp"
 #include "support/lines.hpp"
 #include "support/run_process.hpp"
+#include "window/keyboard_input.hpp"
+#include "window/session.hpp"
 
 using namespace rc;
 

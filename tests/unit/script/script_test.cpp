@@ -10,7 +10,7 @@
 
 #include <raylib.h>
 
-#include "main/script.hpp"
+#include "script/script.hpp"
 
 namespace {
 

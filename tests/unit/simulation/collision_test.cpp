@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "main/level.hpp"
-#include "main/simulation/collision.hpp"
-#include "unit/main/simulation/support.hpp"
+#include "level/level.hpp"
+#include "simulation/collision.hpp"
+#include "unit/simulation/support.hpp"
 
 using namespace rc;
 using simtest::Box;

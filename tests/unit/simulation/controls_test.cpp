@@ -7,11 +7,11 @@
 
 #include <raylib.h>
 
-#include "main/controls.hpp"
-#include "main/level.hpp"
+#include "level/level.hpp"
+#include "simulation/controls.hpp"
 #include "support/level.hpp"
 #include "support/lines.hpp"
-#include "unit/main/simulation/support.hpp"
+#include "unit/simulation/support.hpp"
 
 using namespace rc;
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "main/level.hpp"
-#include "main/simulation/entities.hpp"
+#include "level/level.hpp"
+#include "simulation/entities.hpp"
 #include "support/level.hpp"
 #include "support/lines.hpp"
-#include "unit/main/simulation/support.hpp"
+#include "unit/simulation/support.hpp"
 
 using namespace rc;
 

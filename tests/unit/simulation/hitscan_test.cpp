@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "main/simulation/hitscan.hpp"
-#include "main/simulation/occupancy.hpp"
+#include "simulation/hitscan.hpp"
+#include "simulation/occupancy.hpp"
 #include "support/lines.hpp"
-#include "unit/main/simulation/support.hpp"
+#include "unit/simulation/support.hpp"
 
 using namespace rc;
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "main/simulation/occupancy.hpp"
-#include "unit/main/simulation/support.hpp"
+#include "simulation/occupancy.hpp"
+#include "unit/simulation/support.hpp"
 
 using namespace rc;
 

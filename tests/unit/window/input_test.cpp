@@ -7,11 +7,11 @@
 #include <raylib.h>
 
 #include "headless/headless.hpp"
-#include "main/keyboard_input.hpp"
-#include "main/model/state.hpp"
-#include "main/script.hpp"
-#include "main/script_input.hpp"
-#include "main/simulation/input.hpp"
+#include "model/state.hpp"
+#include "script/script.hpp"
+#include "script/script_input.hpp"
+#include "simulation/input.hpp"
+#include "window/keyboard_input.hpp"
 
 using namespace rc;
 

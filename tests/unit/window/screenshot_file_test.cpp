@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "main/screenshot_file.hpp"
 #include "support/run_process.hpp"
+#include "window/screenshot_file.hpp"
 
 using testsupport::read_file;
 using testsupport::TempDir;

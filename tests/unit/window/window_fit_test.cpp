@@ -1,7 +1,7 @@
 // The window's size on a monitor and the picture's place in the window.
 #include <gtest/gtest.h>
 
-#include "main/window_fit.hpp"
+#include "window/window_fit.hpp"
 
 using rc::Box;
 
