@@ -1,6 +1,6 @@
 // What the benchmarks share: a run of the game without a window, the timed
-// loop that also reports multiples of the fill and allocations per frame,
-// and the registration of each group.
+// loop that also reports multiples of a bare memset of the frame buffer and
+// allocations per frame, and the registration of each group.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -54,19 +55,25 @@ struct Run {
 
     rc::Colour* pixels() { return game->pixels.data(); }
     void fill() { rc::fill_frame(pixels(), rc::BACKGROUND); }
+    // The floor of any pass that writes the whole frame: the C library's
+    // memset of its bytes, which runs at the memory's own speed.
+    void bare_memset() { std::memset(pixels(), 0, sizeof(rc::Colour) * rc::SCREEN_PIXELS); }
 };
 
-// The fill of the frame buffer timed right next to a benchmark (median of
-// single fills), so that a multiple is taken under the same conditions even
-// when the machine's speed drifts during a run.
-double fill_ns(Run& r);
+// A bare memset of the frame buffer timed right next to a benchmark (median
+// of single memsets), so that a multiple is taken under the same conditions
+// even when the machine's speed drifts during a run.
+double memset_ns(Run& r);
 
-// Runs body for every iteration; reports its cost as a multiple of the fill
-// (x_fill) and the allocations made since allocations_before per iteration
-// (allocs/frame). Returns the nanoseconds an iteration took.
+// The cores this process may run on (taskset's list).
+int available_cores();
+
+// Runs body for every iteration; reports its cost as a multiple of the
+// memset (x_memset) and the allocations made since allocations_before per
+// iteration (allocs/frame). Returns the nanoseconds an iteration took.
 template <typename Body>
 double timed_loop(benchmark::State& state, Run& r, uint64_t allocations_before, Body body) {
-    const double fill = fill_ns(r);
+    const double floor = memset_ns(r);
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         body();
@@ -75,8 +82,8 @@ double timed_loop(benchmark::State& state, Run& r, uint64_t allocations_before, 
     }
     const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     const uint64_t made = allocations.load() - allocations_before;
-    const double fill_after = fill_ns(r);
-    state.counters["x_fill"] = ns / double(state.iterations()) / (0.5 * (fill + fill_after));
+    const double floor_after = memset_ns(r);
+    state.counters["x_memset"] = ns / double(state.iterations()) / (0.5 * (floor + floor_after));
     state.counters["allocs/frame"] = benchmark::Counter(double(made) / double(state.iterations()));
     return ns / double(state.iterations());
 }

@@ -1,5 +1,6 @@
 // The benchmark program: the allocation counter, the console table with a
-// summary of medians and multiples of the fill, and the goals they meet.
+// summary of medians and multiples of a bare memset of the frame buffer, and
+// the goals they meet.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 #include "bench.hpp"
 #include "model/frame.hpp"
@@ -37,12 +40,18 @@ void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p);
 
 namespace bench {
 
-double fill_ns(Run& r) {
+int available_cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+double memset_ns(Run& r) {
     double t[21];
     for (double& v : t) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 4; ++i) {
-            r.fill();
+            r.bare_memset();
             benchmark::DoNotOptimize(r.pixels());
             benchmark::ClobberMemory();
         }
@@ -74,18 +83,18 @@ public:
         ConsoleReporter::Finalize();
         if (order_.empty()) return;
         std::printf(
-            "\nMedians; x fill is the multiple of filling the %d-pixel frame buffer once, the median\n"
-            "of per-repetition ratios to a fill timed next to each benchmark, so it holds even\n"
-            "when the machine's speed drifts during the run.\n",
-            rc::SCREEN_PIXELS);
+            "\nMedians; x memset is the multiple of a bare memset of the %d-byte frame buffer, the\n"
+            "median of per-repetition ratios to a memset timed next to each benchmark, so it holds\n"
+            "even when the machine's speed drifts during the run.\n",
+            static_cast<int>(sizeof(rc::Colour)) * rc::SCREEN_PIXELS);
         for (const std::string& name : order_) {
             const Row& row = rows_[name];
             std::printf("  %-36s %10.1f us", name.c_str(), row.ns / 1000.0);
-            // A whole replay run has no multiple of the fill: its frames per second say more.
-            if (row.counters.count("x_fill"))
-                std::printf(" %8.2f x fill", counter(row, "x_fill"));
+            // A whole replay run has no multiple of the memset: its frames per second say more.
+            if (row.counters.count("x_memset"))
+                std::printf(" %8.2f x memset", counter(row, "x_memset"));
             else
-                std::printf(" %15s", "");
+                std::printf(" %17s", "");
             std::printf(" %6.0f allocs/frame", counter(row, "allocs/frame"));
             if (row.counters.count("us/entity")) std::printf(" %8.3f us/entity", counter(row, "us/entity"));
             if (row.counters.count("ns/(n log2 n)"))
@@ -110,17 +119,43 @@ private:
 
     // The figures the game promises, where this run measured them.
     void goals() {
-        std::printf("\nGoals:\n");
-        goal("render/start", "x_fill", "the whole 3D render", "x fill", 4.0);
-        goal("render_portable/start", "x_fill", "the 3D render, portable kernels", "x fill", 12.0);
+        std::printf("\nGoals (all single-threaded but the replay tool's frame dumps):\n");
+        poses_goal("render/", "the whole 3D render", 8.0);
+        poses_goal("render_textured_walls/", "every wall textured", 11.0);
+        poses_goal("render_portable/", "the portable kernels", 11.0);
         for (const std::string& name : order_)
             if (name.rfind("occupancy/", 0) == 0) goal(name, "us/entity", "occupancy", "us per entity", 1.0);
-        goal("replay/walk_frames", "frames/s", "replay --frames", "frames/s", 200.0, false);
-        goal("replay/walk_trace_frames", "frames/s", "replay --trace --frames", "frames/s", 200.0, false);
+        const int cores = bench::available_cores();
+        // Frame dumps are compressed by a pool of one worker a core.
+        const double dumps = cores >= 4 ? 2500.0 : 800.0;
+        const std::string on = cores == 1 ? "replay --frames, one core"
+                                          : "replay --frames, " + std::to_string(cores) + " cores";
+        goal("replay/walk", "frames/s", "replay, steady", "frames/s", 12000.0, false);
+        goal("replay/walk_frames", "frames/s", on.c_str(), "frames/s", dumps, false);
+        goal("replay/walk_trace_frames", "frames/s", ("with the trace: " + on).c_str(), "frames/s", dumps,
+             false);
         for (const std::string& name : order_)
             if (rows_[name].counters.count("allocs/frame") && counter(rows_[name], "allocs/frame") != 0.0)
                 std::printf("  %-36s allocates %.2f times a frame (should be 0)\n", name.c_str(),
                             counter(rows_[name], "allocs/frame"));
+    }
+
+    // The mean multiple of the memset over every pose of a group (whose
+    // names start with prefix), against its limit, and the worst pose.
+    void poses_goal(const std::string& prefix, const char* what, double limit) {
+        double sum = 0.0, worst = 0.0;
+        int n = 0;
+        std::string worst_name;
+        for (const std::string& name : order_) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            const double v = counter(rows_[name], "x_memset");
+            sum += v;
+            ++n;
+            if (v > worst) worst = v, worst_name = name;
+        }
+        if (n == 0) return;
+        verdict(prefix + "mean of " + std::to_string(n) + " poses", sum / n, "x memset", what, limit, true);
+        std::printf("  %-36s %8.2f x memset (the worst pose of %s)\n", worst_name.c_str(), worst, what);
     }
 
     // A figure that must stay at most (at_most) or at least the limit.
@@ -128,7 +163,11 @@ private:
               double limit, bool at_most = true) {
         auto it = rows_.find(name);
         if (it == rows_.end()) return;
-        const double v = counter(it->second, counter_name);
+        verdict(name, counter(it->second, counter_name), unit, what, limit, at_most);
+    }
+
+    static void verdict(const std::string& name, double v, const char* unit, const char* what, double limit,
+                        bool at_most) {
         const bool met = at_most ? v <= limit : v >= limit;
         std::printf("  %-36s %8.2f %s (%s: at %s %g) %s\n", name.c_str(), v, unit, what,
                     at_most ? "most" : "least", limit, met ? "met" : "NOT MET");

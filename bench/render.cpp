@@ -1,7 +1,8 @@
 // Frame costs of the 3D view: each pass alone and the whole render (frame
 // steps 4 to 8) at the start pose and at sixteen fixed poses, with every wall
-// textured, and without the AVX2 kernels; and the bare fill of the frame
-// buffer (frame step 4), the yardstick of every multiple.
+// textured, and without the AVX2 kernels; and the fill of the frame buffer
+// with the background (frame step 4). The yardstick of every multiple is a
+// bare memset of the frame buffer (bench.hpp).
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -109,15 +110,14 @@ void register_render() {
         add("sprites/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::SPRITES, true, false); });
     }
     // The same frames with every wall textured, and without the AVX2 kernels.
-    for (int i : {0, 2, 3, 7}) {
-        const Pose& p = POSES[i];
-        add(std::string("render_textured_walls/") + p.name,
+    for (const Pose& p : POSES) {
+        const std::string n = p.name;
+        add("render_textured_walls/" + n,
             [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, true, true); });
     }
-    for (int i : {0, 7}) {
-        const Pose& p = POSES[i];
-        add(std::string("render_portable/") + p.name,
-            [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, false, false); });
+    for (const Pose& p : POSES) {
+        const std::string n = p.name;
+        add("render_portable/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, false, false); });
     }
     add("floors_portable/start",
         [](benchmark::State& s) { BM_Step(s, POSES[0], Step::FLOORS, false, false); });

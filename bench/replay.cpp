@@ -1,6 +1,9 @@
-// The replay tool's frames per second: the whole run of a walking script
-// (start-up, frames, shutdown) as raycaster-replay does it, alone, with its
-// trace, with its frame dumps and with both, written into a scratch folder.
+// The replay tool's steady frames per second, start-up and shutdown apart:
+// whole runs of a long and a short walking script as raycaster-replay does
+// them, alone, with its trace, with its frame dumps and with both, written
+// into a scratch folder. The difference of the two runs is the long run's
+// extra frames alone.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Frames of a benchmark run: enough that start-up and shutdown weigh little.
+// Frames of the long and the short run, and of the runs that count
+// allocations.
+constexpr size_t LONG_FRAMES = 720;
+constexpr size_t SHORT_FRAMES = 60;
 constexpr size_t FRAMES = 120;
 
 // From the start room, walking and turning at 60 frames a second: the view
@@ -110,20 +116,30 @@ double allocations_per_frame(const ScratchFolder& dir, Outputs out) {
     return (double(c - b) - double(b - a)) / double(FRAMES);
 }
 
+// Removes the last run's frames: a run usually writes into an empty folder,
+// and overwriting files would time the file system's freeing of them.
+void empty_frames(const ScratchFolder& dir) {
+    std::error_code ec;
+    fs::remove_all(dir.path() + "/frames", ec);
+}
+
+double seconds_of_run(const replay::Script& script, const ScratchFolder& dir, Outputs out) {
+    empty_frames(dir);
+    const auto t0 = std::chrono::steady_clock::now();
+    run_once(script, dir, out);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_Replay(benchmark::State& state, Outputs out) {
     const ScratchFolder dir;
-    const replay::Script script = walking_script(FRAMES);
+    const replay::Script long_run = walking_script(LONG_FRAMES), short_run = walking_script(SHORT_FRAMES);
     const double allocs = allocations_per_frame(dir, out);
     for (auto _ : state) {
-        // Into an empty folder, as a run usually writes: overwriting the
-        // last run's files would time the file system's freeing of them.
-        state.PauseTiming();
-        std::error_code ec;
-        fs::remove_all(dir.path() + "/frames", ec);
-        state.ResumeTiming();
-        run_once(script, dir, out);
+        const double s = seconds_of_run(short_run, dir, out);
+        const double l = seconds_of_run(long_run, dir, out);
+        state.SetIterationTime(l - s);
     }
-    state.counters["frames/s"] = benchmark::Counter(double(FRAMES),
+    state.counters["frames/s"] = benchmark::Counter(double(LONG_FRAMES - SHORT_FRAMES),
                                                     benchmark::Counter::kIsIterationInvariantRate);
     state.counters["allocs/frame"] = allocs;
 }
@@ -144,8 +160,9 @@ void register_replay() {
         const Outputs out = r.out;
         benchmark::RegisterBenchmark(r.name, [out](benchmark::State& s) { BM_Replay(s, out); })
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(0.05)
-            ->UseRealTime();  // the files' writing is part of the run
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->UseManualTime();  // the long run less the short one, the files' writing included
     }
 }
 
