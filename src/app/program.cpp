@@ -59,8 +59,9 @@ int run_program(int argc, const char* const* argv) {
     session.recording = recording ? &*recording : nullptr;
     session.script = line.mode == CommandLine::Mode::PLAY ? &script : nullptr;
     session.screen = &screen;
-    // An installed game finds its fallback image in its own data folder as well.
-    session.data_dir = installed_data_dir();
+    // Started from any folder, the game finds its fallback image beside itself
+    // or in its installed data folder.
+    session.fallback_images = fallback_image_paths();
     return run_session(session);
 }
 

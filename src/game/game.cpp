@@ -78,7 +78,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.world.map.fill(0);
 
     g.assets = Assets{};
-    if (!load_missing_image(g.assets.missing, options.data_dir)) {
+    if (!load_missing_image(g.assets.missing, options.fallback_images)) {
         if (g.screen) g.screen->window_closing();
         if (options.window) CloseWindow();
         return nullptr;

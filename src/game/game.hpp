@@ -52,9 +52,10 @@ struct StartOptions {
     bool window = true;
     // The AVX2 kernels where the processor has them; false runs the portable ones.
     bool avx2 = true;
-    // An installed game's data folder: a start folder without assets/missing.png
-    // takes the copy there. Empty: the start folder only (the replay tool, the tests).
-    std::string data_dir = {};
+    // Where a start folder has no assets/missing.png, the first of these files
+    // that exists (beside the program, an installed game's data folder). Empty:
+    // the start folder only (the replay tool, the tests).
+    std::vector<std::string> fallback_images = {};
     // Owned by the caller; used only with a window.
     Screen* screen = nullptr;
 };

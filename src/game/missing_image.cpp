@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "game/decoder_limit.hpp"
 #include "math/pow2.hpp"
@@ -14,8 +17,8 @@ namespace rc {
 
 namespace {
 
-bool fail(const char* fault) {
-    std::fprintf(stderr, "%s: %s\n", MISSING_IMAGE_PATH, fault);
+bool fail(const std::string& file, const std::string& fault) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), fault.c_str());
     std::fflush(stderr);
     return false;
 }
@@ -39,48 +42,73 @@ std::string file_fault(const std::string& path) {
     return "not a readable image";
 }
 
-// Only a start folder with no such file at all hands over to the installed
-// one: a file that is there but damaged or unreadable is reported as it is.
-std::string image_path(const std::string& installed_dir) {
+// Only a place with no such file at all hands over to the next: a file that is
+// there but damaged or unreadable is reported as it is.
+bool absent(const std::string& path) {
     struct stat st;
-    bool absent = stat(MISSING_IMAGE_PATH, &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
-    if (!absent || installed_dir.empty()) return MISSING_IMAGE_PATH;
-    return installed_dir + "/missing.png";
+    return stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
-}  // namespace
+std::string start_folder_file() {
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? MISSING_IMAGE_PATH : (cwd / MISSING_IMAGE_PATH).string();
+}
 
-bool load_missing_image(Image& out, const std::string& installed_dir) {
-    const std::string path = image_path(installed_dir);
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& places) {
+    std::string text;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (i > 0) text += i + 1 == places.size() ? " and " : ", ";
+        text += places[i];
+    }
+    return text;
+}
+
+bool load_file(Image& out, const std::string& path, const std::string& shown) {
     Image img = LoadImage(path.c_str());
-    if (img.data == nullptr) return fail(file_fault(path).c_str());
+    if (img.data == nullptr) return fail(shown, file_fault(path));
     if (img.width <= 0 || img.height <= 0) {
         UnloadImage(img);
-        return fail("the image is empty");
+        return fail(shown, "the image is empty");
     }
     if (!is_power_of_two(img.width) || !is_power_of_two(img.height)) {
         char msg[128];
         std::snprintf(msg, sizeof msg, "width and height must be powers of two, not %d x %d", img.width,
                       img.height);
         UnloadImage(img);
-        return fail(msg);
+        return fail(shown, msg);
     }
     if (img.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     if (img.data == nullptr || img.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
         UnloadImage(img);
-        return fail("its pixel format cannot be converted to 8-bit RGBA");
+        return fail(shown, "its pixel format cannot be converted to 8-bit RGBA");
     }
     out = img;
     return true;
 }
 
-std::string installed_data_dir() {
+}  // namespace
+
+bool load_missing_image(Image& out, const std::vector<std::string>& elsewhere) {
+    if (elsewhere.empty() || !absent(MISSING_IMAGE_PATH))
+        return load_file(out, MISSING_IMAGE_PATH, MISSING_IMAGE_PATH);
+    for (const std::string& path : elsewhere)
+        if (!absent(path)) return load_file(out, path, path);
+    std::vector<std::string> places{start_folder_file()};
+    places.insert(places.end(), elsewhere.begin(), elsewhere.end());
+    return fail(MISSING_IMAGE_PATH, "not found; looked for " + listed(places));
+}
+
+std::vector<std::string> fallback_image_paths() {
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return {};
-    std::string dir(exe, static_cast<size_t>(n));
-    dir.erase(dir.rfind('/') + 1);
-    return dir + "../share/raycaster";
+    // The link is the resolved path, so taking ".." lexically stays true to it.
+    const std::filesystem::path dir =
+        std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path();
+    return {(dir / MISSING_IMAGE_PATH).string(),
+            (dir / "../share/raycaster/missing.png").lexically_normal().string()};
 }
 
 }  // namespace rc

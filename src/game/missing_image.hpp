@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <raylib.h>
 
@@ -10,13 +11,16 @@ namespace rc {
 inline constexpr const char* MISSING_IMAGE_PATH = "assets/missing.png";
 
 // Loads the fallback image as 8-bit RGBA with power-of-two sides: the start
-// folder's assets/missing.png, or, only where no such file exists there and
-// installed_dir is given, installed_dir/missing.png. On failure writes one line
-// naming assets/missing.png and the fault to standard error and returns false.
-bool load_missing_image(Image& out, const std::string& installed_dir = {});
+// folder's assets/missing.png, or, only where no such file exists there, the
+// first of the elsewhere files that exists. On failure writes one line to
+// standard error and returns false: the file read and its fault, or, where no
+// place has the file, assets/missing.png and every place looked.
+bool load_missing_image(Image& out, const std::vector<std::string>& elsewhere = {});
 
-// The data folder of an installed game: <folder of this executable>/../share/raycaster,
-// so that any installation prefix works. Empty when the executable cannot be found.
-std::string installed_data_dir();
+// The game's places after the start folder: beside the program (a build tree
+// has a copy there), then an installed game's data folder, <folder of this
+// executable>/../share/raycaster, so that any installation prefix works.
+// Empty when the executable cannot be found.
+std::vector<std::string> fallback_image_paths();
 
 }  // namespace rc

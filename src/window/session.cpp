@@ -62,7 +62,7 @@ int run_session(const Session& session) {
     InputScope scope(script ? static_cast<InputSource&>(*script) : keyboard);
     StartOptions options;
     options.screen = session.screen;
-    options.data_dir = session.data_dir;
+    options.fallback_images = session.fallback_images;
     const int status = run_game(&hooks, options);
     return status == 0 && hooks.failed() ? 1 : status;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/game.hpp"
 #include "script/recording.hpp"
@@ -11,10 +12,10 @@
 namespace rc {
 
 struct Session {
-    Recording* recording = nullptr;          // every frame is written to it
-    const replay::Script* script = nullptr;  // its frames instead of the keyboard
-    Screen* screen = nullptr;                // the real window's
-    std::string data_dir;                    // as in StartOptions
+    Recording* recording = nullptr;            // every frame is written to it
+    const replay::Script* script = nullptr;    // its frames instead of the keyboard
+    Screen* screen = nullptr;                  // the real window's
+    std::vector<std::string> fallback_images;  // as in StartOptions
 };
 
 // Runs the game until the window asks to close, the script ends or the

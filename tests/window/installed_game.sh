@@ -2,7 +2,8 @@
 # no assets/ of its own: it finds the installed fallback image, shows the same
 # first frame as the replay, and closes on Escape with status 0. From a folder
 # with a damaged assets/missing.png it stops as ever, naming that file; the
-# installed replay tool reads the start folder's file only.
+# installed replay tool reads the start folder's file only. The build tree's
+# game, started in a folder with no assets/, takes the copy beside it.
 source "$(dirname "$0")/lib.sh"
 prefix="$WORK/prefix"
 cmake --install "$RAYCASTER_BUILD" --prefix "$prefix" >"$WORK/install.log" ||
@@ -44,4 +45,14 @@ status=0
   >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
 [ "$status" = 1 ] && [ "$(cat "$WORK/stderr")" = "assets/missing.png: cannot open the file" ] ||
   fail "the installed replay tool, started without assets/, gave status $status"
+
+RAYCASTER_GAME="$RAYCASTER_BUILD/raycaster" start_game "$WORK/elsewhere"
+sleep 1.5
+screenshot "$WORK/shot.png"
+"$RAYCASTER_BUILD/window-check" scaled "$WORK/shot.png" "$WORK/replay/frame-000001.png" ||
+  fail "the build tree's game, started elsewhere, differs from the replay's first frame"
+press_key Escape
+wait_game 20
+[ "$GAME_STATUS" = 0 ] && [ ! -s "$WORK/stderr" ] ||
+  fail "the build tree's game, started elsewhere, ended with status $GAME_STATUS"
 echo "ok"

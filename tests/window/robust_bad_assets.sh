@@ -3,8 +3,14 @@
 # window showing exactly what the headless replay draws from the same file,
 # and closes on Escape with status 0; any other file stops the game with
 # status 1, exactly one line on standard error (the same line the replay
-# gives), and none of the game's own lines.
+# gives), and none of the game's own lines. The game runs from a folder of
+# its own, with no fallback image beside it and no data folder, so that the
+# start folder's file is the only one; where there is none it names every
+# place it looked.
 source "$(dirname "$0")/lib.sh"
+mkdir -p "$WORK/bin"
+cp "$RAYCASTER_BUILD/raycaster" "$WORK/bin/"
+export RAYCASTER_GAME="$WORK/bin/raycaster"
 bad="$RAYCASTER_BUILD/robust-bad-png"
 check="$RAYCASTER_BUILD/window-check"
 start_xvfb
@@ -42,16 +48,19 @@ while IFS=$'\t' read -r outcome name; do
     fi
   else
     status=0
-    (cd "$dir" && exec timeout 30 "$RAYCASTER_BUILD/raycaster") >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+    (cd "$dir" && exec timeout 30 "$RAYCASTER_GAME") >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
     expected="assets/missing.png: $("$bad" fault "$name")"
-    if [ "$status" != 1 ] || [ "$(wc -l <"$WORK/stderr")" != 1 ] || [ "$(cat "$WORK/stderr")" != "$expected" ] ||
+    game_expected="$expected"
+    [ "$name" = absent ] &&
+      game_expected="assets/missing.png: not found; looked for $dir/assets/missing.png, $WORK/bin/assets/missing.png and $WORK/share/raycaster/missing.png"
+    if [ "$status" != 1 ] || [ "$(wc -l <"$WORK/stderr")" != 1 ] || [ "$(cat "$WORK/stderr")" != "$game_expected" ] ||
        [ "$(cat "$WORK/replay.err")" != "$expected" ] || [ -n "$(game_lines)" ]; then
       echo "$name: status $status (replay $replay_status); standard error:" >&2
       cat "$WORK/stderr" >&2
-      echo "expected: $expected" >&2
+      echo "expected: $game_expected (the replay: $expected)" >&2
       failures=$((failures + 1))
     else
-      echo "$name: stops with '$expected'"
+      echo "$name: stops with '$game_expected'"
     fi
   fi
 done < <("$bad" list)
