@@ -61,13 +61,11 @@ void run_step(Game& g, Step step) {
     Colour* pixels = g.pixels.data();
     switch (step) {
         case Step::RENDER:  // the 3D view of render_frame
-            render_view(renderer, g.player, g.world.map.data(), g.sprites_to_render, draw_floor_and_ceiling,
+            render_view(renderer, g.player, g.world.grid(), g.sprites_to_render, draw_floor_and_ceiling,
                         pixels, g.z_buffer.data());
             break;
         case Step::FLOORS: raycast_floors(renderer, g.player, pixels); break;
-        case Step::WALLS:
-            raycast_walls(renderer, g.player, g.world.map.data(), pixels, g.z_buffer.data());
-            break;
+        case Step::WALLS: raycast_walls(renderer, g.player, g.world.grid(), pixels, g.z_buffer.data()); break;
         case Step::SPRITES:
             render_sprites(renderer, g.player, g.sprites_to_render, pixels, g.z_buffer.data());
             break;

@@ -38,7 +38,7 @@ void render_frame(Game& g) {
     BeginDrawing();
     if (g.screen) g.screen->begin_picture();
     ClearBackground(BACKGROUND_COLOR);
-    render_view(*g.renderer, g.player, g.world.map.data(), g.sprites_to_render, draw_floor_and_ceiling,
+    render_view(*g.renderer, g.player, g.world.grid(), g.sprites_to_render, draw_floor_and_ceiling,
                 g.pixels.data(), g.z_buffer.data());
     present(g);
     if (g.screen) g.screen->end_picture();
@@ -75,7 +75,6 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     Game& g = *game;
     g.window = options.window;
     g.screen = options.window ? options.screen : nullptr;
-    g.world.map.fill(0);
 
     g.assets = Assets{};
     if (!load_missing_image(g.assets.missing, options.fallback_images)) {
@@ -101,7 +100,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     // list unless a script adds entities.
     g.sprites_to_render.reserve(g.entities.size());
     g.renderer->sprite_order.reserve(g.entities.size());
-    g.world.occupied_cells.reserve(MAP_CELLS + 1);  // and the player's
+    // An entity's box marks at most four cells a corner before duplicates go.
+    g.world.occupied_cells.reserve(16 * g.entities.size() + 1);  // and the player's
     return game;
 }
 

@@ -23,9 +23,9 @@ Point truncated(Vec2 v) { return Point{to_i32(v.x), to_i32(v.y)}; }
 }  // namespace
 
 void draw_minimap_view(const World& world, const Player& player) {
-    for (int y = 0; y < MAP_SIZE; ++y)
-        for (int x = 0; x < MAP_SIZE; ++x)
-            if (world.map[cell_index(x, y)] > 0)
+    for (int y = 0; y < world.height; ++y)
+        for (int x = 0; x < world.width; ++x)
+            if (world.at(x, y) > 0)
                 DrawRectangle(x * PIXELS_PER_CELL, y * PIXELS_PER_CELL, PIXELS_PER_CELL, PIXELS_PER_CELL,
                               SOLID_CELL);
 

@@ -12,10 +12,11 @@ Entity make_entity(uint64_t texture, Vec2 uv_div, Vec2 pos, EntityType type) {
 
 void build_level(World& world, Player& player, EntityList& entities, SpriteList& sprites) {
     // The top row and the main diagonal, then one extra block.
+    world.resize(MAP_SIZE, MAP_SIZE);
     for (int y = 0; y < MAP_SIZE; ++y)
         for (int x = 0; x < MAP_SIZE; ++x)
-            if (y == 0 || x == y) world.map[cell_index(x, y)] = WALL;
-    world.map[cell_index(1, 5)] = WALL;
+            if (y == 0 || x == y) world.at(x, y) = WALL;
+    world.at(1, 5) = WALL;
 
     player = Player{};
     player.pos = {3.0, 6.0};

@@ -47,7 +47,7 @@ struct RayWalk {
     }
 
     // One step; true with the result once the walk has ended.
-    bool step(const MapCell* map, RaycastHit& result) {
+    bool step(const GridView& map, RaycastHit& result) {
         // Selects rather than branches: which side comes next is a coin toss
         // along a diagonal ray, and a mispredicted branch costs more than
         // both additions.
@@ -62,13 +62,12 @@ struct RayWalk {
         const int32_t side = x_first ? 0 : 1;
         // A ray that has left the grid across a side it keeps moving away
         // from can never come back in: whatever limit ends its walk, it misses.
-        if ((map_x < 0 && step_x < 0) || (map_x >= MAP_SIZE && step_x > 0) || (map_y < 0 && step_y < 0) ||
-            (map_y >= MAP_SIZE && step_y > 0)) {
+        if ((map_x < 0 && step_x < 0) || (map_x >= map.width && step_x > 0) || (map_y < 0 && step_y < 0) ||
+            (map_y >= map.height && step_y > 0)) {
             result = MISS;
             return true;
         }
-        const bool hit = map_x >= 0 && map_x < MAP_SIZE && map_y >= 0 && map_y < MAP_SIZE &&
-                         map[cell_index(map_x, map_y)] > 0;
+        const bool hit = map.inside(map_x, map_y) && map.at(map_x, map_y) > 0;
         if (depth > DEPTH_LIMIT || dist > DIST_LIMIT || hit) {
             result = hit ? RaycastHit{dist, side, {map_x, map_y}, true} : MISS;
             return true;
@@ -80,7 +79,7 @@ struct RayWalk {
 
 }  // namespace
 
-RaycastHit cast_ray(const MapCell* map, Vec2 og, Vec2 dir) {
+RaycastHit cast_ray(GridView map, Vec2 og, Vec2 dir) {
     RayWalk walk(og, dir);
     RaycastHit result;
     while (!walk.step(map, result)) {
@@ -90,7 +89,7 @@ RaycastHit cast_ray(const MapCell* map, Vec2 og, Vec2 dir) {
 
 // The walks take turns a step at a time: each step waits on the one before
 // it in the same walk, and the other walks fill that wait.
-void cast_rays(const MapCell* map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits) {
+void cast_rays(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits) {
     constexpr int TOGETHER = 4;
     for (int i = 0; i < n; i += TOGETHER) {
         const int m = std::min(TOGETHER, n - i);

@@ -15,9 +15,9 @@ struct RaycastHit {
 };
 
 // Walls are cells above 0. The origin's own cell is never tested. A miss is all zero.
-RaycastHit cast_ray(const MapCell* map, Vec2 og, Vec2 dir);
+RaycastHit cast_ray(GridView map, Vec2 og, Vec2 dir);
 
 // cast_ray for n directions from one origin: hits[i] = cast_ray(map, og, dirs[i]).
-void cast_rays(const MapCell* map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits);
+void cast_rays(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits);
 
 }  // namespace rc

@@ -22,7 +22,7 @@ void fill_frame(Colour* pixels, Colour colour) {
 // pixels that they paint over. With the floor on and the fallback image
 // usable, the floor and the walls between them paint every pixel, so the
 // background fill would be painted over everywhere.
-void render_view(Renderer& renderer, const Player& player, const MapCell* map, SpriteList& sprites,
+void render_view(Renderer& renderer, const Player& player, GridView map, SpriteList& sprites,
                  bool floor_and_ceiling, Colour* pixels, double* z_buffer) {
     std::fill(z_buffer, z_buffer + SCREEN_WIDTH, std::numeric_limits<double>::max());
     cast_walls(renderer, player, map, z_buffer);

@@ -13,7 +13,7 @@ void fill_frame(Colour* pixels, Colour colour);
 
 // Background (where nothing else paints), floor and ceiling (when asked
 // for), walls, then sprites; the depth buffer is reset first.
-void render_view(Renderer& renderer, const Player& player, const MapCell* map, SpriteList& sprites,
+void render_view(Renderer& renderer, const Player& player, GridView map, SpriteList& sprites,
                  bool floor_and_ceiling, Colour* pixels, double* z_buffer);
 
 }  // namespace rc

@@ -150,7 +150,7 @@ int32_t hidden_pairs(const WallSpan& s) {
 
 }  // namespace
 
-void cast_walls(Renderer& renderer, const Player& player, const MapCell* map, double* z_buffer) {
+void cast_walls(Renderer& renderer, const Player& player, GridView map, double* z_buffer) {
     const Vec2 player_dir = angle_to_cart(player.dir);
     const Vec2 fov_left = player_dir - player.camera_plane;
     const Vec2 fov_right = player_dir + player.camera_plane;
@@ -174,7 +174,7 @@ void cast_walls(Renderer& renderer, const Player& player, const MapCell* map, do
 
         const double perp_wall_dist = hit.dist;
         const WallSpan s = wall_span(perp_wall_dist);
-        const MapCell v = map[cell_index(hit.map_pos[0], hit.map_pos[1])];
+        const MapCell v = map.at(hit.map_pos[0], hit.map_pos[1]);
         z_buffer[i] = perp_wall_dist;
         if (s.draw_start >= s.draw_end) continue;
 
@@ -246,8 +246,7 @@ void draw_walls(Renderer& renderer, Colour* pixels) {
     }
 }
 
-void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map, Colour* pixels,
-                   double* z_buffer) {
+void raycast_walls(Renderer& renderer, const Player& player, GridView map, Colour* pixels, double* z_buffer) {
     cast_walls(renderer, player, map, z_buffer);
     draw_walls(renderer, pixels);
 }

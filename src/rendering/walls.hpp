@@ -10,12 +10,11 @@ namespace rc {
 
 // One ray per column: wall spans into pixels, wall distances into z_buffer.
 // cast_walls then draw_walls.
-void raycast_walls(Renderer& renderer, const Player& player, const MapCell* map, Colour* pixels,
-                   double* z_buffer);
+void raycast_walls(Renderer& renderer, const Player& player, GridView map, Colour* pixels, double* z_buffer);
 
 // The column walk: the spans into the renderer's wall frame, the distances
 // into z_buffer.
-void cast_walls(Renderer& renderer, const Player& player, const MapCell* map, double* z_buffer);
+void cast_walls(Renderer& renderer, const Player& player, GridView map, double* z_buffer);
 // The spans of the last cast_walls into pixels, row by row.
 void draw_walls(Renderer& renderer, Colour* pixels);
 

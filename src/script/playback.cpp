@@ -25,7 +25,9 @@ void apply_command(const replay::Command& c, Game& g) {
         }
         case Kind::GUN: g.player.gun = static_cast<Weapon>(c.gun); break;
         case Kind::FLOORS: draw_floor_and_ceiling = c.floors; break;
-        case Kind::CELL: g.world.map[cell_index(c.cell.x, c.cell.y)] = c.cell.value; break;
+        case Kind::CELL:
+            if (g.world.grid().inside(c.cell.x, c.cell.y)) g.world.at(c.cell.x, c.cell.y) = c.cell.value;
+            break;
     }
 }
 

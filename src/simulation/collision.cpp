@@ -19,7 +19,9 @@ constexpr Color OBSTACLE_RED{255, 0, 0, 255};
 
 // NaN compares false everywhere, so the test is written as "inside" and
 // negated: a NaN coordinate counts as outside and leaves untested.
-bool inside_map_square(Vec2 p) { return p.x >= 0.0 && p.x <= MAP_SIZE && p.y >= 0.0 && p.y <= MAP_SIZE; }
+bool inside_map_square(const GridView& map, Vec2 p) {
+    return p.x >= 0.0 && p.x <= map.width && p.y >= 0.0 && p.y <= map.height;
+}
 
 void draw_obstacle(const Rect& r) {
     constexpr float scale = PIXELS_PER_CELL;
@@ -34,7 +36,7 @@ Rect hitbox_at(double x, double y) {
 
 }  // namespace
 
-Vec2 process_body_collisions(const MapCell* map, const EntityList& entities, Vec2 pos, Body body,
+Vec2 process_body_collisions(GridView map, const EntityList& entities, Vec2 pos, Body body,
                              const Entity* self) {
     const Vec2 vel = body.vel;
     const double dt = static_cast<double>(frame_time());
@@ -42,7 +44,7 @@ Vec2 process_body_collisions(const MapCell* map, const EntityList& entities, Vec
 
     // Leaving the map square is free. This also sends away every position that
     // is not finite, so from here on pos and next_pos are finite numbers.
-    if (!inside_map_square(next_pos)) return next_pos;
+    if (!inside_map_square(map, next_pos)) return next_pos;
 
     // pos itself may still lie far outside (a huge jump back in), so the cell
     // is saturated and the neighbour loop runs in 64 bits.
@@ -55,8 +57,8 @@ Vec2 process_body_collisions(const MapCell* map, const EntityList& entities, Vec
         for (int dx = -1; dx <= 1; ++dx) {
             const int64_t x = map_x + dx;
             const int64_t y = map_y + dy;
-            if (x < 0 || x >= MAP_SIZE || y < 0 || y >= MAP_SIZE) continue;
-            const float size = map[cell_index(static_cast<int>(x), static_cast<int>(y))] > 0 ? 1.0f : 0.0f;
+            if (!map.inside(x, y)) continue;
+            const float size = map.at(x, y) > 0 ? 1.0f : 0.0f;
             rects[(dy + 1) * 3 + (dx + 1)] = Rect{static_cast<float>(x), static_cast<float>(y), size, size};
         }
     }

@@ -8,7 +8,7 @@ namespace rc {
 
 // Moves a body through one frame against walls and entity boxes, axis by axis,
 // and draws the obstacles it considered. self is the mover (null for the player).
-Vec2 process_body_collisions(const MapCell* map, const EntityList& entities, Vec2 pos, Body body,
+Vec2 process_body_collisions(GridView map, const EntityList& entities, Vec2 pos, Body body,
                              const Entity* self);
 
 }  // namespace rc

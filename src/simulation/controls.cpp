@@ -58,7 +58,7 @@ void update_player(World& world, EntityList& entities, Player& player) {
     const float dt = frame_time();
     player.body.vel = player.body.vel + acc * static_cast<double>(dt);
     // The collision step gets the undamped velocity; contact never lowers it.
-    player.pos = process_body_collisions(world.map.data(), entities, player.pos, player.body, nullptr);
+    player.pos = process_body_collisions(world.grid(), entities, player.pos, player.body, nullptr);
     player.body.vel = player.body.vel * VELOCITY_DAMPING;
 
     player.dir_vel = player.dir_vel + dt * turn_acc;

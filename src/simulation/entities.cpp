@@ -64,7 +64,7 @@ void update_entities(EntityList& entities, Player& player) {
 void move_followers(const World& world, EntityList& entities) {
     for (Entity& e : entities) {
         if (e.type != EntityType::FOLLOWER) continue;
-        e.pos = process_body_collisions(world.map.data(), entities, e.pos, e.body, &e);
+        e.pos = process_body_collisions(world.grid(), entities, e.pos, e.body, &e);
         e.body.vel = e.body.vel * FOLLOWER_DAMPING;
     }
 }

@@ -1,6 +1,7 @@
 #include "simulation/hitscan.hpp"
 
 #include <cstdio>
+#include <vector>
 
 #include "model/lines.hpp"
 #include "rendering/cast_ray.hpp"
@@ -12,19 +13,28 @@ namespace {
 constexpr int SAMPLES_PER_ENTITY = 20;
 constexpr double SAMPLE_SPACING = 0.05;
 
+// The occupied cells as walls of their own, to find where the shot first
+// meets any entity's cells. The grid is kept from shot to shot, since a large
+// level's would cost megabytes a shot; it is cleared again cell by cell.
+RaycastHit first_occupied_cell(World& world, Vec2 og, Vec2 dir) {
+    std::vector<MapCell>& temp_map = world.shot_cells;
+    if (temp_map.size() != world.map.size()) temp_map.assign(world.map.size(), 0);
+    const uint64_t cells = static_cast<uint64_t>(world.cells());
+    for (uint64_t index : world.occupied_cells)
+        if (index < cells) temp_map[index] = 1;
+    const RaycastHit hit = cast_ray(GridView{temp_map.data(), world.width, world.height}, og, dir);
+    for (uint64_t index : world.occupied_cells)
+        if (index < cells) temp_map[index] = 0;
+    return hit;
+}
+
 }  // namespace
 
-bool ray_hits(const World& world, Vec2 og, Vec2 dir, const EntityList& ents) {
+bool ray_hits(World& world, Vec2 og, Vec2 dir, const EntityList& ents) {
     // A wall in the way settles it; entities in front of it are not looked at.
-    if (cast_ray(world.map.data(), og, dir).hit) return true;
+    if (cast_ray(world.grid(), og, dir).hit) return true;
 
-    // The occupied cells as walls of their own, to find where the shot first
-    // meets any entity's cells.
-    Map temp_map{};
-    for (uint64_t index : world.occupied_cells)
-        if (index < static_cast<uint64_t>(MAP_CELLS)) temp_map[index] = 1;
-
-    const RaycastHit hit = cast_ray(temp_map.data(), og, dir);
+    const RaycastHit hit = first_occupied_cell(world, og, dir);
     if (!hit.hit) return false;
 
     const Vec2 hit_pt = og + dir * hit.dist;

@@ -7,8 +7,9 @@
 namespace rc {
 
 // World.ray_hits: true when a ray from og along dir hits a wall or, failing
-// that, an entity at the first occupied cell along it.
-bool ray_hits(const World& world, Vec2 og, Vec2 dir, const EntityList& ents);
+// that, an entity at the first occupied cell along it. Uses world.shot_cells
+// as its scratch and leaves it as it found it.
+bool ray_hits(World& world, Vec2 og, Vec2 dir, const EntityList& ents);
 
 // Fires the weapon in hand and reports the shot on standard output.
 void player_attack(World& world, EntityList& ents, Player& player, bool altfired);

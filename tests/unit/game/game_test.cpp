@@ -120,7 +120,7 @@ TEST(Spine, BuffersAreResetEveryFrame) {
     std::vector<Colour> upload;
     std::vector<double> depth;
     hooks.before = [&](Game& g) {
-        g.world.map.fill(0);
+        std::fill(g.world.map.begin(), g.world.map.end(), 0);
         for (Entity& e : g.entities) e.dead = true;
         rc::draw_floor_and_ceiling = false;
         std::fill(g.pixels.begin(), g.pixels.end(), Colour{255, 0, 0, 7});

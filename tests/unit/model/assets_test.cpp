@@ -36,10 +36,10 @@ TEST(Assets, LoadImagesSuppliesNoTable) {
 }
 
 TEST(Assets, CellIndexIsRowMajor) {
-    EXPECT_EQ(cell_index(1, 5), 151);
-    EXPECT_EQ(cell_index(3, 6), 183);
-    EXPECT_EQ(cell_index(29, 29), 899);
-    EXPECT_EQ(cell_index(0, 1), 30);
+    EXPECT_EQ(cell_index(1, 5, MAP_SIZE), 151);
+    EXPECT_EQ(cell_index(3, 6, MAP_SIZE), 183);
+    EXPECT_EQ(cell_index(29, 29, MAP_SIZE), 899);
+    EXPECT_EQ(cell_index(0, 1, MAP_SIZE), 30);
 }
 
 TEST(Assets, TheCommittedFallbackImageIsWhatOurGeneratorMakes) {

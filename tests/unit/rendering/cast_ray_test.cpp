@@ -82,8 +82,8 @@ TEST(SimRay, WalksTheGridToTheFirstWall) {
     };
     for (const RayCase& c : cases) {
         Map map{};
-        for (const Cell& cell : c.cells) map[cell_index(cell.x, cell.y)] = cell.v;
-        const RaycastHit h = cast_ray(map.data(), c.og, c.dir);
+        for (const Cell& cell : c.cells) map[cell_index(cell.x, cell.y, MAP_SIZE)] = cell.v;
+        const RaycastHit h = cast_ray(map, c.og, c.dir);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(h.hit, c.hit);
         EXPECT_EQ(h.side, c.side);
@@ -104,7 +104,7 @@ TEST(SimRay, OriginsOffTheGridOrNotFiniteMissWithoutReadingOutside) {
         {{std::numeric_limits<double>::infinity(), 5.5}, {-1, 0}},
     };
     for (const auto& [og, dir] : rays) {
-        const RaycastHit h = cast_ray(walls.data(), og, dir);
+        const RaycastHit h = cast_ray(walls, og, dir);
         EXPECT_FALSE(h.hit) << og.x << ", " << og.y;
         EXPECT_EQ(h.dist, 0.0);
         EXPECT_EQ(h.side, 0);

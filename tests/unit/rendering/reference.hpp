@@ -74,7 +74,7 @@ inline void walls(const Player& player, const MapCell* map, const Assets& assets
     Vec2 fov_right = player_dir + player.camera_plane;
     for (int i = 0; i < 800; ++i) {
         Vec2 ray_dir = fov_left + (fov_right - fov_left) * (i / 800.0);
-        RaycastHit hit = cast_ray(map, player.pos, ray_dir);
+        RaycastHit hit = cast_ray(GridView{map, 30, 30}, player.pos, ray_dir);
         if (!hit.hit) continue;
         double perp_wall_dist = hit.dist;
         int64_t line_height = perp_wall_dist == 0 ? 450 : to_i32(450.0 / perp_wall_dist);

@@ -88,7 +88,7 @@ struct Scene {
         player.dir = 0.0f;
         player.camera_plane = {0.0, 0.66};
     }
-    void set(int x, int y, MapCell v) { map[cell_index(x, y)] = v; }
+    void set(int x, int y, MapCell v) { map[cell_index(x, y, MAP_SIZE)] = v; }
     Colour& px(int x, int y) { return pixels[size_t(y) * SCREEN_WIDTH + x]; }
 
     Sprite& add_sprite(Vec2 pos, uint64_t texture, Vec2 uv, double z = 0.0) {
@@ -101,7 +101,7 @@ struct Scene {
     // A renderer of the textures as they are now: tests change them between passes.
     std::unique_ptr<Renderer> renderer() const { return std::make_unique<Renderer>(assets, avx2); }
 
-    void walls() { raycast_walls(*renderer(), player, map.data(), pixels.data(), z_buffer.data()); }
+    void walls() { raycast_walls(*renderer(), player, map, pixels.data(), z_buffer.data()); }
     void floors() { raycast_floors(*renderer(), player, pixels.data()); }
     void sprites_only() {
         rebuild_sprite_list();
@@ -110,7 +110,7 @@ struct Scene {
     // The 3D view as the game renders it.
     void render(bool with_floors = true) {
         rebuild_sprite_list();
-        render_view(*renderer(), player, map.data(), sprites, with_floors, pixels.data(), z_buffer.data());
+        render_view(*renderer(), player, map, sprites, with_floors, pixels.data(), z_buffer.data());
     }
 };
 

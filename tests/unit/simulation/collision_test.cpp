@@ -22,7 +22,7 @@ using testsupport::Level;
 Vec2 move(const World& w, const EntityList& ents, Vec2 pos, Vec2 vel, const Entity* self = nullptr) {
     Body body = new_body(0.2, 0.2);
     body.vel = vel;
-    return process_body_collisions(w.map.data(), ents, pos, body, self);
+    return process_body_collisions(w.grid(), ents, pos, body, self);
 }
 
 }  // namespace

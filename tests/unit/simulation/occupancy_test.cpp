@@ -116,7 +116,7 @@ std::vector<uint64_t> every_cell_against_every_entity(const EntityList& entities
     for (int y = 0; y < MAP_SIZE; ++y) {
         for (int x = 0; x < MAP_SIZE; ++x) {
             const Rect cell{static_cast<float>(x), static_cast<float>(y), 1.0f, 1.0f};
-            const uint64_t index = static_cast<uint64_t>(cell_index(x, y));
+            const uint64_t index = static_cast<uint64_t>(cell_index(x, y, MAP_SIZE));
             for (const Entity& e : entities) {
                 if (!MAP_RECT.contains(round(e.pos))) continue;
                 if (cell.intersection(e.body.centred_box(e.pos)) == ZERO) continue;
@@ -127,8 +127,8 @@ std::vector<uint64_t> every_cell_against_every_entity(const EntityList& entities
     }
     const Vec2 rounded = round(player.pos);
     if (MAP_RECT.contains(rounded) && rounded.x != MAP_SIZE && rounded.y != MAP_SIZE)
-        cells.push_back(
-            static_cast<uint64_t>(cell_index(static_cast<int>(rounded.x), static_cast<int>(rounded.y))));
+        cells.push_back(static_cast<uint64_t>(
+            cell_index(static_cast<int>(rounded.x), static_cast<int>(rounded.y), MAP_SIZE)));
     return cells;
 }
 

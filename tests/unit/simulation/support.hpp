@@ -27,11 +27,13 @@ using rc::Vec2;
 // A world with every cell open and no occupied cells.
 inline rc::World open_world() {
     rc::World w{};
-    w.map.fill(0);
+    std::fill(w.map.begin(), w.map.end(), 0);
     return w;
 }
 
-inline void put(rc::World& w, int x, int y, rc::MapCell v = 3) { w.map[rc::cell_index(x, y)] = v; }
+inline void put(rc::World& w, int x, int y, rc::MapCell v = 3) {
+    w.map[rc::cell_index(x, y, rc::MAP_SIZE)] = v;
+}
 
 inline rc::Entity entity(rc::EntityType type, Vec2 pos, Vec2 scale = {1.0, 1.0}) {
     return rc::Entity{rc::new_sprite(0, 0.0, {1.0, 1.0}), pos, type, rc::new_body(scale.x, scale.y), false};
