@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include <stb/stb_image.h>
 
@@ -229,6 +230,48 @@ TEST(ReplayTrace, NumbersReadBackExactlyAndNonFiniteOnesAreStrings) {
 
 namespace {
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether s has the form of a JSON number, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][-+]?[0-9]+)?,
+// and whether it is written whole (no fraction, no exponent).
+bool json_number(std::string_view s, bool& whole) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && digit(s[i])) ++i;
+        return i > from;
+    };
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    whole = i == s.size();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        if (!digits()) return false;
+    }
+    return i == s.size();
+}
+
+TEST(ReplayTrace, TheJsonNumberFormItself) {
+    const std::pair<const char*, int> cases[] = {
+        // 0: not a number, 1: a number, 2: a whole one
+        {"0", 2},  {"-0", 2},   {"120", 2}, {"1.5", 1}, {"1e-7", 1}, {"-2.5E+30", 1},
+        {"", 0},   {"-", 0},    {"01", 0},  {"1.", 0},  {".5", 0},   {"1e", 0},
+        {"+1", 0}, {"1.5x", 0}, {"nan", 0}, {"inf", 0}, {"0x1", 0},  {"1e+", 0},
+    };
+    for (const auto& [text, kind] : cases) {
+        bool whole = false;
+        EXPECT_EQ(json_number(text, whole) ? 1 + whole : 0, kind) << text;
+    }
+}
+
 // Every bit pattern's value comes back from the text, both ways a reader may
 // take a float (straight to float, or through double), and the text is a
 // JSON number.
@@ -239,11 +282,10 @@ void expect_reads_back(T v) {
         replay::append_float(s, v);
     else
         replay::append_double(s, v);
-    static const std::regex json_number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
-    ASSERT_TRUE(std::regex_match(s, json_number)) << s;
+    bool whole = false;
+    ASSERT_TRUE(json_number(s, whole)) << s;
     if (std::fabs(v) < T(1e17) && v == std::trunc(v)) {
-        static const std::regex whole(R"(-?(0|[1-9][0-9]*))");
-        ASSERT_TRUE(std::regex_match(s, whole)) << s;
+        ASSERT_TRUE(whole) << s;
     }
     T back{};
     const auto r = std::from_chars(s.data(), s.data() + s.size(), back);
