@@ -10,11 +10,12 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(floors math model rendering simulation level game script window app)
+set(floors os math model rendering simulation level game script window app)
 # Our stand-in for the graphics library stands apart: it includes only itself.
 set(apart headless)
 
 # Which files may include <raylib.h> in each folder ("" for none, "*" for all).
+set(raylib_os "")
 set(raylib_math "")
 set(raylib_model "src/model/assets.hpp")
 set(raylib_rendering "")

@@ -6,12 +6,15 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <raylib.h>
 
 #include "app/options.hpp"
 #include "game/display.hpp"
 #include "game/missing_image.hpp"
+#include "os/shown.hpp"
+#include "os/stop_signals.hpp"
 #include "script/recording.hpp"
 #include "script/script_file.hpp"
 #include "window/session.hpp"
@@ -19,7 +22,38 @@
 
 namespace rc {
 
-int run_program(int argc, const char* const* argv) {
+namespace {
+
+// The files the game reads, which its recording may not be: every place the
+// fallback image is looked for.
+std::vector<GameInput> game_inputs(const std::vector<std::string>& fallback_images) {
+    std::vector<GameInput> inputs{{MISSING_IMAGE_PATH, "the game's fallback image"}};
+    for (const std::string& path : fallback_images) inputs.push_back({path, "the game's fallback image"});
+    return inputs;
+}
+
+// The script to play, checked whole. Returns the exit status when the game
+// must not start: 2 for a bad script, 0 after a stop while it was read.
+std::optional<int> refuse_script(const std::string& path, replay::Script& script, bool stdin_closed) {
+    std::string error;
+    if (!load_script(path, script, error, stdin_closed)) {
+        if (error.empty()) return 0;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (script.frames.empty()) {
+        std::fprintf(stderr, "%s: the script has no frame lines, so there is nothing to play\n",
+                     shown(path).c_str());
+        return 2;
+    }
+    const std::string warning = cut_short_warning(script, path);
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+    return std::nullopt;
+}
+
+}  // namespace
+
+int run_program(int argc, const char* const* argv, bool stdin_closed) {
     CommandLine line;
     std::string error;
     if (!parse_command_line(argc, argv, line, error)) {
@@ -33,7 +67,14 @@ int run_program(int argc, const char* const* argv) {
 
     // Everything the command line names is checked before the window opens.
     replay::Script script;
-    if (line.mode == CommandLine::Mode::PLAY && !load_script(line.file, script, error)) {
+    if (line.mode == CommandLine::Mode::PLAY) {
+        if (std::optional<int> status = refuse_script(line.file, script, stdin_closed)) return *status;
+    }
+    // Started from any folder, the game finds its fallback image beside itself
+    // or in its installed data folder.
+    const std::vector<std::string> fallback_images = fallback_image_paths();
+    if (line.mode == CommandLine::Mode::RECORD &&
+        !recording_may_write(line.file, game_inputs(fallback_images), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -42,9 +83,10 @@ int run_program(int argc, const char* const* argv) {
     std::optional<Recording> recording;
     if (line.mode == CommandLine::Mode::RECORD) {
         recording.emplace();
-        if (!recording->open(line.file, std::time(nullptr), error)) {
+        if (!recording->open(line.file, std::time(nullptr), error, game_inputs(fallback_images))) {
+            if (error.empty()) return 0;  // stopped while a FIFO waited for its reader
             std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
+            return recording->open_status();
         }
     }
 
@@ -59,9 +101,7 @@ int run_program(int argc, const char* const* argv) {
     session.recording = recording ? &*recording : nullptr;
     session.script = line.mode == CommandLine::Mode::PLAY ? &script : nullptr;
     session.screen = &screen;
-    // Started from any folder, the game finds its fallback image beside itself
-    // or in its installed data folder.
-    session.fallback_images = fallback_image_paths();
+    session.fallback_images = fallback_images;
     return run_session(session);
 }
 

@@ -5,6 +5,7 @@
 #include "game/missing_image.hpp"
 #include "level/level.hpp"
 #include "model/state.hpp"
+#include "os/stop_signals.hpp"
 #include "rendering/view.hpp"
 #include "simulation/controls.hpp"
 #include "simulation/entities.hpp"
@@ -120,7 +121,9 @@ void stop_game(Game& g) {
 int run_game(GameHooks* hooks, const StartOptions& options) {
     std::unique_ptr<Game> game = start_game(options);
     if (!game) return 1;
-    while ((!hooks || hooks->more_frames()) && !WindowShouldClose()) {
+    // A stop asked for by a signal, even one that came while the game was
+    // starting, ends the loop as the window's asking to close does.
+    while (!stop_requested() && (!hooks || hooks->more_frames()) && !WindowShouldClose()) {
         if (hooks) hooks->before_frame(*game);
         run_frame(*game);
         if (hooks) hooks->after_frame(*game);

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "game/decoder_limit.hpp"
 #include "math/pow2.hpp"
+#include "os/input_file.hpp"
 
 namespace rc {
 
@@ -23,23 +26,23 @@ bool fail(const std::string& file, const std::string& fault) {
     return false;
 }
 
-// Tells a folder, an absent or empty file and an image too large for the
-// decoder apart from a file that is not an image.
-std::string file_fault(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "is a directory";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return "cannot open the file";
-    unsigned char head[PNG_HEADER_BYTES];
-    size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (n == 0) return "the file is empty";
+// Tells an image too large for the decoder apart from a file that is not an image.
+std::string image_fault(const std::vector<unsigned char>& file) {
+    if (file.empty()) return "the file is empty";
     PngHeader header;
-    if (read_png_header(head, n, header)) {
+    if (read_png_header(file.data(), std::min(file.size(), PNG_HEADER_BYTES), header)) {
         std::string fault = decoder_size_fault(header);
         if (!fault.empty()) return fault;
     }
     return "not a readable image";
+}
+
+// A folder, and a FIFO, a device or a socket (which are refused unread, so
+// that none can stop the game), apart from a file that cannot be opened.
+std::string open_fault(int err, const std::string& reason) {
+    if (err == EISDIR) return "is a directory";
+    if (err == EINVAL) return reason;
+    return "cannot open the file";
 }
 
 // Only a place with no such file at all hands over to the next: a file that is
@@ -66,8 +69,14 @@ std::string listed(const std::vector<std::string>& places) {
 }
 
 bool load_file(Image& out, const std::string& path, const std::string& shown) {
-    Image img = LoadImage(path.c_str());
-    if (img.data == nullptr) return fail(shown, file_fault(path));
+    // Read here, and decoded from memory: the decoder would open the name
+    // itself, and wait for good on a FIFO.
+    std::vector<unsigned char> file;
+    std::string reason;
+    if (!read_input_file(path, file, reason)) return fail(shown, open_fault(errno, reason));
+    if (file.size() > static_cast<size_t>(INT_MAX)) return fail(shown, "not a readable image");
+    Image img = LoadImageFromMemory(".png", file.data(), static_cast<int>(file.size()));
+    if (img.data == nullptr) return fail(shown, image_fault(file));
     if (img.width <= 0 || img.height <= 0) {
         UnloadImage(img);
         return fail(shown, "the image is empty");

@@ -36,11 +36,10 @@ int channels_for_format(int format) {
 
 }  // namespace
 
-Image LoadImage(const char* fileName) {
-    headless::log_call("LoadImage");
+namespace {
+
+Image image_of(unsigned char* data, int w, int h, int n) {
     Image img{};
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(fileName, &w, &h, &n, 0);
     if (!data) return img;
     img.data = data;  // stb allocates with malloc, so UnloadImage's free releases it
     img.width = w;
@@ -48,6 +47,24 @@ Image LoadImage(const char* fileName) {
     img.mipmaps = 1;
     img.format = format_for_channels(n);
     return img;
+}
+
+}  // namespace
+
+Image LoadImage(const char* fileName) {
+    headless::log_call("LoadImage");
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(fileName, &w, &h, &n, 0);
+    return image_of(data, w, h, n);
+}
+
+// As the library: only the PNG type is decoded.
+Image LoadImageFromMemory(const char* fileType, const unsigned char* fileData, int dataSize) {
+    headless::log_call("LoadImageFromMemory");
+    if (std::strcmp(fileType, ".png") != 0 && std::strcmp(fileType, ".PNG") != 0) return Image{};
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load_from_memory(fileData, dataSize, &w, &h, &n, 0);
+    return image_of(data, w, h, n);
 }
 
 void ImageFormat(Image* image, int newFormat) {

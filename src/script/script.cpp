@@ -1,5 +1,6 @@
 #include "script/script.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -7,7 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <raylib.h>
+
+#include "os/shown.hpp"
+#include "os/stop_signals.hpp"
 
 namespace replay {
 
@@ -98,7 +105,8 @@ double whole(std::string_view w, const char* what, double lo, double hi) {
     if (v != std::floor(v) || v < lo || v > hi) {
         char range[96];
         std::snprintf(range, sizeof range, " must be a whole number from %.0f to %.0f, not ", lo, hi);
-        throw Fault{std::string(what) + range + quoted(w)};
+        const char* size = v < lo ? " is too small:" : v > hi ? " is too large:" : "";
+        throw Fault{std::string(what) + size + range + quoted(w)};
     }
     return v;
 }
@@ -145,7 +153,10 @@ Command parse_command(const std::vector<std::string_view>& words) {
         c.spawn.w = number(words[4], "W");
         c.spawn.h = number(words[5], "H");
         double tex = number(words[6], "TEXTURE");
-        if (tex != std::floor(tex) || tex < 0 || tex >= 18446744073709551616.0)
+        if (tex >= 18446744073709551616.0)
+            throw Fault{"TEXTURE is too large: must be a whole number below 18446744073709551616, not " +
+                        quoted(words[6])};
+        if (tex != std::floor(tex) || tex < 0)
             throw Fault{"TEXTURE must be a whole number, 0 or more, not " + quoted(words[6])};
         c.spawn.texture = static_cast<uint64_t>(tex);
         c.spawn.uv_x = number(words[7], "UV_X");
@@ -196,6 +207,8 @@ std::span<const Command> commands_before(const Script& script, size_t i) {
     return std::span<const Command>(script.commands).subspan(start, script.frames[i].commands_end - start);
 }
 
+ScriptReader::ScriptReader(const std::string& name) : name_(rc::shown(name)) {}
+
 bool ScriptReader::refuse(size_t line_no, const std::string& what) {
     error_ = name_ + ":" + std::to_string(line_no) + ": " + what;
     partial_.clear();
@@ -230,10 +243,12 @@ bool ScriptReader::take_line(std::string_view line) {
     if (line_no_ == 1 && line.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK)
         line.remove_prefix(BYTE_ORDER_MARK.size());
     if (line.size() > MAX_LINE_BYTES) return refuse(line_no_, too_long());
+    if (!take_recording_comment(line)) return false;
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const auto words = split_words(line);
     if (words.empty()) return true;
+    script_.ended = false;  // the closing line is the last one that says anything
     try {
         if (words[0] == "frame") {
             FrameLine f = parse_frame(words);
@@ -249,9 +264,31 @@ bool ScriptReader::take_line(std::string_view line) {
     return true;
 }
 
+bool ScriptReader::take_recording_comment(std::string_view line) {
+    if (line_no_ == 1) script_.recording = line.starts_with(RECORDING_MARK);
+    if (!script_.recording || line.empty() || line[0] != '#') return true;
+    if (line.starts_with(RECORDING_END)) script_.ended = true;
+    if (line_no_ == 2 && line.starts_with(RECORDING_FORMAT)) {
+        int version = 0;
+        for (size_t i = RECORDING_FORMAT.size();
+             i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i)
+            version = std::min(version * 10 + (line[i] - '0'), 1000000);
+        if (version > SCRIPT_FORMAT)
+            return refuse(line_no_, "a recording in script format " + std::to_string(version) +
+                                        ", newer than this program plays (formats 1 to " +
+                                        std::to_string(SCRIPT_FORMAT) + ")");
+    }
+    return true;
+}
+
 bool ScriptReader::finish(Script& out, std::string& error) {
     if (error_.empty() && !partial_.empty()) {
-        take_line(partial_);
+        // A recording's every line ends with a newline: a last line without
+        // one was torn by the cut, and would play as another frame.
+        if (script_.recording)
+            script_.ended = false;
+        else
+            take_line(partial_);
         partial_.clear();
     }
     if (!error_.empty()) {
@@ -286,9 +323,35 @@ bool parse_script(std::FILE* in, const std::string& name, Script& out, std::stri
             std::clearerr(in);
             continue;
         }
-        error = name + ":0: cannot read the script: " + std::strerror(err);
+        error = rc::shown(name) + ":0: cannot read the script: " + std::strerror(err);
         out = Script{};
         return false;
+    }
+    return reader.finish(out, error);
+}
+
+bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error) {
+    ScriptReader reader(name);
+    char buf[1 << 16];
+    for (;;) {
+        // A pipe or a terminal may keep the read waiting: a stop is looked
+        // at between short waits (a signal does not cut a restarted read).
+        if (rc::stop_requested()) {
+            error.clear();
+            out = Script{};
+            return false;
+        }
+        pollfd ready{fd, POLLIN, 0};
+        const int waited = ::poll(&ready, 1, 100);
+        if (waited == 0 || (waited < 0 && errno == EINTR)) continue;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            error = rc::shown(name) + ":0: cannot read the script: " + std::strerror(errno);
+            out = Script{};
+            return false;
+        }
+        if (n == 0 || !reader.read(std::string_view(buf, static_cast<size_t>(n)))) break;
     }
     return reader.finish(out, error);
 }

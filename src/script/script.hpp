@@ -50,7 +50,21 @@ static_assert(sizeof(FrameLine) <= 12, "a million frame lines fit in 12 MB");
 struct Script {
     std::vector<FrameLine> frames;
     std::vector<Command> commands;  // in script order; those after the last frame line are dropped
+    // A recording: its first line is the header the game writes. ended: its
+    // last line is the line the game writes when it finishes one; a recording
+    // without it was cut short (a crash, a kill, a full disk).
+    bool recording = false;
+    bool ended = false;
 };
+
+// The lines the game writes around a recording. The format's version in the
+// header changes only together with a reader that still plays every older
+// version: a recording plays the same forever. A newer version than the
+// reader knows is refused.
+inline constexpr int SCRIPT_FORMAT = 1;
+inline constexpr std::string_view RECORDING_MARK = "# Recorded by raycaster --record";
+inline constexpr std::string_view RECORDING_FORMAT = "# Replay script format ";
+inline constexpr std::string_view RECORDING_END = "# The recording ends here";
 
 // The keys a frame line may list: their names in a script and their
 // graphics library codes, in the order a recording writes them.
@@ -76,7 +90,7 @@ std::span<const Command> commands_before(const Script& script, size_t i);
 // form: a line is checked as soon as it is whole.
 class ScriptReader {
 public:
-    explicit ScriptReader(std::string name) : name_(std::move(name)) {}
+    explicit ScriptReader(const std::string& name);
     // Takes the next piece of the text. False once a line has been refused.
     bool read(std::string_view piece);
     // After the last piece: the script, or false with error holding
@@ -85,6 +99,7 @@ public:
 
 private:
     bool take_line(std::string_view line);
+    bool take_recording_comment(std::string_view line);
     bool refuse(size_t line_no, const std::string& what);
 
     std::string name_;
@@ -100,5 +115,8 @@ bool parse_script(std::string_view text, const std::string& name, Script& out, s
 // The same, reading a file to its end; a failed read is "NAME:0: cannot read
 // the script: reason".
 bool parse_script(std::FILE* in, const std::string& name, Script& out, std::string& error);
+// The same, reading a descriptor (a file, a pipe, a terminal) as its text
+// comes. A stop asked for by a signal ends the wait: false with error empty.
+bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error);
 
 }  // namespace replay

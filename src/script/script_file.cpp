@@ -1,8 +1,11 @@
 #include "script/script_file.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+
+#include "os/input_file.hpp"
+#include "os/shown.hpp"
 
 namespace rc {
 
@@ -14,15 +17,23 @@ bool load_script(const std::string& path, replay::Script& out, std::string& erro
     }
     // Read a piece at a time and checked line by line: only the compact form
     // is kept, never the text.
-    if (path == "-") return replay::parse_script(stdin, path, out, error);
-    std::FILE* in = std::fopen(path.c_str(), "rbe");
-    if (in == nullptr) {
-        error = path + ":0: cannot read the script: " + std::strerror(errno);
+    if (path == "-") return replay::parse_script_fd(STDIN_FILENO, path, out, error);
+    // A pipe is read as it comes, on purpose; a device or a socket is refused.
+    std::string reason;
+    const int fd = open_input_file(path, reason, InputKind::REGULAR_OR_PIPE);
+    if (fd < 0) {
+        error = shown(path) + ":0: cannot read the script: " + reason;
         return false;
     }
-    const bool ok = replay::parse_script(in, path, out, error);
-    std::fclose(in);
+    const bool ok = replay::parse_script_fd(fd, path, out, error);
+    ::close(fd);
     return ok;
+}
+
+std::string cut_short_warning(const replay::Script& script, const std::string& path) {
+    if (!script.recording || script.ended) return {};
+    return shown(path) + ": the recording was cut short after frame " + std::to_string(script.frames.size()) +
+           "; playing the frames it has";
 }
 
 }  // namespace rc

@@ -8,10 +8,16 @@
 
 namespace rc {
 
-// PATH is a file, or "-" for standard input (stdin_closed: it was closed when
-// the program started, and reads as nothing). On a fault, error holds
-// "PATH:LINE: what is wrong" (LINE 0 with the reason when the file cannot be
-// read: a folder, a closed standard input).
+// PATH is a file or a pipe, or "-" for standard input (stdin_closed: it was
+// closed when the program started, and reads as nothing). On a fault, error
+// holds "PATH:LINE: what is wrong" (LINE 0 with the reason when the file
+// cannot be read: a folder, a device, a closed standard input). A stop asked
+// for by a signal while the text is awaited: false with error empty.
 bool load_script(const std::string& path, replay::Script& out, std::string& error, bool stdin_closed = false);
+
+// For a recording that the game did not finish (no closing line: a crash, a
+// kill, a full disk), the line that says so, "PATH: the recording was cut
+// short after frame N; ..."; empty for any other script.
+std::string cut_short_warning(const replay::Script& script, const std::string& path);
 
 }  // namespace rc

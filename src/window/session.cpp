@@ -64,7 +64,14 @@ int run_session(const Session& session) {
     options.screen = session.screen;
     options.fallback_images = session.fallback_images;
     const int status = run_game(&hooks, options);
-    return status == 0 && hooks.failed() ? 1 : status;
+    if (status != 0 || hooks.failed()) return status == 0 ? 1 : status;
+    // Finished: the closing line says that nothing was cut.
+    std::string error;
+    if (session.recording && !session.recording->finish(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace rc

@@ -1,5 +1,14 @@
 #include "robust/bad_png.hpp"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
 #include <array>
 #include <cstddef>
 
@@ -319,6 +328,9 @@ const std::vector<Case>& cases() {
         {"16 bits per channel", true, nullptr},
         {"4096 x 4096", true, nullptr},
         {"a folder", false, "is a directory"},
+        {"a FIFO", false, "not a regular file (a FIFO)"},
+        {"a socket", false, "not a regular file (a socket)"},
+        {"a link to a device", false, "not a regular file (a character device)"},
         {"20000 x 20000", false,
          "the image is 20000 x 20000, 1600000000 bytes once decoded (4 a pixel), more than the decoder's "
          "limit of 1 GiB"},
@@ -334,10 +346,29 @@ const Case* find_case(const std::string& name) {
     return nullptr;
 }
 
-bool case_is_folder(const std::string& name) { return name == "a folder"; }
+bool case_is_special(const std::string& name) {
+    return name == "a folder" || name == "a FIFO" || name == "a socket" || name == "a link to a device";
+}
+
+bool make_special_case(const std::string& name, const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (name == "a folder") return std::filesystem::create_directories(path, ec);
+    if (name == "a FIFO") return ::mkfifo(path.c_str(), 0644) == 0;
+    if (name == "a link to a device") return ::symlink("/dev/zero", path.c_str()) == 0;
+    if (name != "a socket") return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+    if (fd >= 0) ::close(fd);
+    return ok;
+}
 
 bool case_bytes(const std::string& name, std::string& bytes) {
-    if (!find_case(name) || name == "absent" || case_is_folder(name)) return false;
+    if (!find_case(name) || name == "absent" || case_is_special(name)) return false;
     bytes = make_case(name);
     return true;
 }

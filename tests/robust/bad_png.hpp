@@ -21,10 +21,13 @@ struct Case {
 const std::vector<Case>& cases();
 const Case* find_case(const std::string& name);
 
-// The file's bytes; "absent" has none and makes no file, "a folder" is a
-// folder (false is returned for both).
+// The file's bytes; "absent" has none and makes no file, the special cases
+// (a folder, a FIFO, a socket, a link to a device) are not files of bytes
+// (false is returned for all of them).
 bool case_bytes(const std::string& name, std::string& bytes);
-bool case_is_folder(const std::string& name);
+bool case_is_special(const std::string& name);
+// Makes the special case's thing at path (removing a file there first).
+bool make_special_case(const std::string& name, const std::string& path);
 
 // For a case that loads: an 8-bit RGBA PNG of exactly the pixels the game sees
 // once it has converted the case's file. False for the other cases.

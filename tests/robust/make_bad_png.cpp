@@ -1,8 +1,8 @@
 // The table of odd fallback images for shell tests:
 //   robust-bad-png list                  one line per case: "loads" or "fails", a tab, the name
 //   robust-bad-png fault NAME            the fault a failing case is named with
-//   robust-bad-png write NAME PATH       writes the case's file ("absent" removes PATH, "a folder"
-//                                        makes a folder there)
+//   robust-bad-png write NAME PATH       writes the case's file ("absent" removes PATH, "a folder",
+//                                        "a FIFO", "a socket", "a link to a device" make one there)
 //   robust-bad-png equivalent NAME PATH  the 8-bit RGBA file of the same pixels (status 3: none)
 #include <cstdio>
 #include <filesystem>
@@ -49,11 +49,7 @@ int main(int argc, char** argv) {
     if (argc != 4) return usage();
     std::string path = argv[3], bytes;
     if (cmd == "write") {
-        if (badpng::case_is_folder(c->name)) {
-            std::error_code ec;
-            std::filesystem::remove(path, ec);
-            return std::filesystem::create_directories(path, ec) ? 0 : 1;
-        }
+        if (badpng::case_is_special(c->name)) return badpng::make_special_case(c->name, path) ? 0 : 1;
         if (!badpng::case_bytes(c->name, bytes)) {
             std::remove(path.c_str());
             return 0;

@@ -40,7 +40,48 @@ run --record "$WORK/no/such/folder/session.script"
   fail "unwritable recording: $err"
 [ -z "$out" ] || fail "unwritable recording: the game got as far as starting"
 
+# A recording never writes over the game's own inputs, whatever the name it is
+# given; each is refused in one line, status 2, before the window opens.
+image_sum="$(sha256sum assets/missing.png)"
+ln -s "$PWD/assets/missing.png" "$WORK/link.png"
+for target in assets/missing.png ./assets/../assets/missing.png "$WORK/link.png"; do
+  run --record "$target"
+  [ "$status" = 2 ] || fail "--record $target: exit status $status, not 2"
+  [ "$err" = "$target: is the game's fallback image; the recording would overwrite it" ] ||
+    fail "--record $target: $err"
+  [ -z "$out" ] || fail "--record $target: the game got as far as starting"
+done
+[ "$(sha256sum assets/missing.png)" = "$image_sum" ] || fail "a recording wrote over the fallback image"
+
+# Scripts the game refuses as the replay tool does (same line, status 2): a bad
+# one, a missing one, one from a closed standard input; and one with no frames,
+# which the game has nothing to play of.
 printf 'frame 0.016\nframe soon W\n' >"$WORK/bad.script"
+printf '# nothing but a comment\n' >"$WORK/empty.script"
+status=0
+"$game" --play - <&- >"$WORK/out" 2>"$WORK/err" || status=$?
+[ "$status" = 2 ] || fail "--play - with standard input closed: exit status $status, not 2"
+[ "$(cat "$WORK/err")" = "-:0: cannot read the script: standard input is closed" ] ||
+  fail "--play - with standard input closed: $(cat "$WORK/err")"
+run --play "$WORK/empty.script"
+[ "$status" = 2 ] || fail "--play of no frames: exit status $status, not 2"
+[ "$err" = "$WORK/empty.script: the script has no frame lines, so there is nothing to play" ] ||
+  fail "--play of no frames: $err"
+
+# "--" ends the options: a file may begin with "-". A name with a newline is
+# shown escaped, so that the error stays one line.
+cp "$WORK/bad.script" "$WORK/-x"
+status=0
+(cd "$WORK" && "$game" --play -- -x) >"$WORK/out" 2>"$WORK/err" || status=$?
+[ "$status" = 2 ] && [ "$(cat "$WORK/err")" = "-x:2: frame time must be a decimal number, not 'soon'" ] ||
+  fail "--play -- -x: status $status, $(cat "$WORK/err")"
+run --play "$WORK/two
+lines.script"
+[ "$status" = 2 ] && [ "$err" = "$WORK/two\nlines.script:0: cannot read the script: No such file or directory" ] ||
+  fail "a name with a newline: status $status, $err"
+run -- --play "$WORK/bad.script"
+[ "$status" = 2 ] && grep -q -F "unknown argument '--play'" "$WORK/err" || fail "-- --play: status $status, $err"
+
 for script in "$WORK/bad.script" "$WORK/missing.script"; do
   run --play "$script"
   [ "$status" = 2 ] || fail "--play $script: exit status $status, not 2"

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "game/missing_image.hpp"
+#include "os/shown.hpp"
 
 namespace replay {
 
@@ -20,7 +21,7 @@ namespace {
 std::string reason(int err) { return std::strerror(err); }
 
 bool fault(std::string& error, const std::string& path, const std::string& what) {
-    error = path + ": " + what;
+    error = rc::shown(path) + ": " + what;
     return false;
 }
 
@@ -132,16 +133,23 @@ bool check_frames(const CommandLine& cl, size_t frames, std::string& error) {
 bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& error) {
     out = CommandLine{};
     bool have_script = false;
+    bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--trace" || arg == "--frames") {
+        if (!options_end && arg == "--") {
+            options_end = true;  // a script named "-x" is "-- -x"
+        } else if (!options_end && (arg == "--help" || arg == "-h")) {
+            out = CommandLine{};
+            out.help = true;
+            return true;
+        } else if (!options_end && (arg == "--trace" || arg == "--frames")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
             }
             (arg == "--trace" ? out.trace_path : out.frames_dir) = argv[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option '" + arg + "'";
+        } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option '" + rc::shown(arg) + "'";
             return false;
         } else if (have_script) {
             error = "more than one script given";

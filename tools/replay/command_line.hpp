@@ -12,6 +12,7 @@ struct CommandLine {
     std::string trace_path;   // empty: no trace
     std::string frames_dir;   // empty: no frame dumps
     std::string script_path;  // "-": standard input
+    bool help = false;        // --help: the usage, and nothing else
 };
 
 // Reads the options and the script's name. On a fault, error holds what is

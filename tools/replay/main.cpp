@@ -12,6 +12,12 @@
 namespace {
 
 constexpr const char* USAGE = "usage: raycaster-replay [--trace FILE] [--frames DIR] SCRIPT";
+constexpr const char* HELP =
+    "  SCRIPT          the replay script (or a recording); - reads standard input\n"
+    "  --trace FILE    one JSON line a frame: the player, the entities, the cells, the draw calls\n"
+    "  --frames DIR    each frame as DIR/frame-NNNNNN.png\n"
+    "  --              ends the options: a SCRIPT after it may begin with '-'\n"
+    "  --help          show this text\n";
 
 int bad_usage(const std::string& what) {
     std::fprintf(stderr, "raycaster-replay: %s (%s)\n", what.c_str(), USAGE);
@@ -34,8 +40,14 @@ int main(int argc, char** argv) {
     replay::CommandLine cl;
     std::string error;
     if (!replay::parse_command_line(argc, argv, cl, error)) return bad_usage(error);
+    if (cl.help) {
+        std::printf("%s\n%s", USAGE, HELP);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     replay::Script script;
     if (!rc::load_script(cl.script_path, script, error, closed.input())) return refuse(error);
+    const std::string warning = rc::cut_short_warning(script, cl.script_path);
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     if (!replay::check_outputs(cl, script.frames.size(), error)) return refuse(error);
 
     replay::Options options;

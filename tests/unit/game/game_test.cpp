@@ -75,7 +75,7 @@ TEST(Spine, CloseBeforeTheFirstFrameRunsNoFrameButShutsDown) {
     EXPECT_EQ(testsupport::split_lines(r.out), expected);
     // Resources are released in reverse order of creation, the window last of them.
     std::vector<std::string> calls = headless::call_log();
-    std::vector<std::string> expected_calls{"InitWindow",    "SetTargetFPS",         "LoadImage",
+    std::vector<std::string> expected_calls{"InitWindow",    "SetTargetFPS",         "LoadImageFromMemory",
                                             "GenImageColor", "LoadTextureFromImage", "WindowShouldClose",
                                             "UnloadImage",   "UnloadTexture",        "CloseWindow"};
     ASSERT_GE(calls.size(), expected_calls.size());

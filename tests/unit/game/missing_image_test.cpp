@@ -64,7 +64,7 @@ TEST(RobustBadAssets, EveryLoadingCaseDecodesToItsRgbaEquivalent) {
         SCOPED_TRACE(c.name);
         std::string bytes, equivalent;
         if (!badpng::case_bytes(c.name, bytes)) {
-            EXPECT_TRUE(std::string(c.name) == "absent" || badpng::case_is_folder(c.name)) << c.name;
+            EXPECT_TRUE(std::string(c.name) == "absent" || badpng::case_is_special(c.name)) << c.name;
             continue;
         }
         int w = 0, h = 0, n = 0;
@@ -99,8 +99,9 @@ TEST(RobustBadAssets, EachFileRunsOrStopsWithOneLineNamingFileAndFault) {
         TempDir dir;
         std::filesystem::create_directories(dir.file("assets"));
         std::string bytes;
-        if (badpng::case_is_folder(c.name))
-            std::filesystem::create_directories(dir.file("assets/missing.png"));
+        if (badpng::case_is_special(c.name)) {
+            ASSERT_TRUE(badpng::make_special_case(c.name, dir.file("assets/missing.png")));
+        }
         if (badpng::case_bytes(c.name, bytes)) put_fallback(dir, bytes);
         auto r = replay(dir);
         if (c.loads) {

@@ -105,6 +105,20 @@ TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
         {{"--trace", "old.jsonl", "sub"}, "/dev/null", "sub:0: cannot read the script: Is a directory\n"},
         {{"--trace", "old.jsonl", "-"}, ".", "-:0: cannot read the script: Is a directory\n"},
         {{"--trace", "old.jsonl", "-"}, "", "-:0: cannot read the script: standard input is closed\n"},
+        {{"--trace", "old.jsonl", "--", "-x"},
+         "/dev/null",
+         "-x:0: cannot read the script: No such file or directory\n"},
+        {{"--", "s.script", "--trace"}, "/dev/null", "raycaster-replay: more than one script given" + usage},
+        {{"--trace", "old.jsonl", "/dev/zero"},
+         "/dev/null",
+         "/dev/zero:0: cannot read the script: not a regular file (a character device)\n"},
+        {{"--trace", "two\nlines/t.jsonl", "s.script"},
+         "/dev/null",
+         "two\\nlines/t.jsonl: cannot write the trace: No such file or directory\n"},
+        {{"--trace", "old.jsonl", "no\x1b[2Jsuch"},
+         "/dev/null",
+         "no\\x1b[2Jsuch:0: cannot read the script: No such file or directory\n"},
+        {{"--bad\ttab", "s.script"}, "/dev/null", "raycaster-replay: unknown option '--bad\\ttab'" + usage},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -126,6 +140,19 @@ TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
         EXPECT_EQ(read_file(io.file("out")), "");
         EXPECT_EQ(read_file(io.file("err")), c.err);
         EXPECT_EQ(snapshot(dir), before);
+    }
+}
+
+TEST(ReplayCommandLine, HelpPrintsTheUsageAndRunsNothing) {
+    for (const char* help : {"--help", "-h"}) {
+        TempDir dir;
+        const auto r = testsupport::run_process({RAYCASTER_REPLAY, "--trace", "t.jsonl", help}, dir.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("usage: raycaster-replay [--trace FILE] [--frames DIR] SCRIPT\n", 0), 0u)
+            << r.out;
+        EXPECT_NE(r.out.find("--  "), std::string::npos);
+        EXPECT_EQ(r.err, "");
+        EXPECT_FALSE(fs::exists(dir.file("t.jsonl")));
     }
 }
 

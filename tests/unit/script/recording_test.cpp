@@ -2,10 +2,15 @@
 // reader, the file, and a whole session recorded and replayed.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -273,4 +278,128 @@ TEST(Session, PlayingAScriptRunsItAsTheReplayToolDoes) {
     EXPECT_EQ(replay::run_replay(script, replay::Options{}), 0);
     EXPECT_EQ(played, testing::internal::GetCapturedStdout());
     EXPECT_NE(played.find(testsupport::HITS_LINE), std::string::npos);
+}
+
+TEST(Recording, NeverWritesOverOneOfTheGamesInputsWhateverItsName) {
+    // The same file by device and inode: its name, a link to it, a second
+    // (hard) link, a path through "..", and a place where an input is looked
+    // for but not there yet (it would be read first next time). An ordinary
+    // file is still replaced.
+    testsupport::TempDir dir;
+    const std::string image = dir.write("missing.png", "the image");
+    ASSERT_EQ(::symlink(image.c_str(), dir.file("link.png").c_str()), 0);
+    ASSERT_EQ(::link(image.c_str(), dir.file("hard.png").c_str()), 0);
+    const std::vector<GameInput> inputs{{dir.file("absent.png"), "the game's fallback image"},
+                                        {image, "the game's fallback image"}};
+    struct Case {
+        std::string path;
+        bool refused;
+    };
+    const Case cases[] = {
+        {image, true},
+        {dir.file("link.png"), true},
+        {dir.file("hard.png"), true},
+        {dir.path() + "/../" + std::filesystem::path(dir.path()).filename().string() + "/missing.png", true},
+        {dir.file("absent.png"), true},
+        {dir.write("old.script", "an older session"), false},
+        {dir.file("new.script"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        {
+            Recording r;
+            EXPECT_EQ(r.open(c.path, 0, error, inputs), !c.refused);
+            if (c.refused) {
+                EXPECT_EQ(r.open_status(), 2);
+                EXPECT_EQ(error, c.path + ": is the game's fallback image; the recording would overwrite it");
+            }
+        }
+        EXPECT_EQ(testsupport::read_file(image), "the image");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("absent.png")));
+        if (!c.refused) {
+            EXPECT_EQ(testsupport::read_file(c.path).substr(0, 32), replay::RECORDING_MARK);
+        }
+    }
+}
+
+TEST(Recording, ASecondGameOnTheSameFileIsRefusedAndTheFirstGoesOn) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("session.script");
+    std::string error;
+    Recording first;
+    ASSERT_TRUE(first.open(path, 0, error)) << error;
+    ASSERT_TRUE(first.write_frame({FRAME, 0x01}, error)) << error;
+    const std::string before = testsupport::read_file(path);
+    {
+        Recording second;
+        EXPECT_FALSE(second.open(path, 0, error));
+        EXPECT_EQ(second.open_status(), 1);
+        EXPECT_EQ(error, path + ": another game is recording into it");
+    }
+    EXPECT_EQ(testsupport::read_file(path), before);
+    ASSERT_TRUE(first.write_frame({FRAME, 0}, error)) << error;
+    ASSERT_TRUE(first.finish(error)) << error;
+    // Once the first has finished, the file is free again.
+    Recording third;
+    EXPECT_TRUE(third.open(path, 0, error)) << error;
+}
+
+TEST(Recording, AFullDiskLeavesWholeLinesAndTheReaderSaysWhereItWasCut) {
+    // A file-size limit is a full disk for one process: the write that
+    // crosses it goes out in part.
+    testsupport::TempDir dir;
+    const std::string path = dir.file("session.script");
+    const size_t header = recording_header(0).size();
+    const size_t line = line_of({FRAME, 0x01}).size();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    std::string error;
+    size_t written = 0;
+    {
+        Recording r;
+        ASSERT_TRUE(r.open(path, 0, error)) << error;
+        rlimit full = old;
+        full.rlim_cur = header + 2 * line + line / 2;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        while (r.write_frame({FRAME, 0x01}, error)) ++written;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+        EXPECT_EQ(error, path + ": cannot write the recording: File too large");
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(written, 2u);
+    const std::string text = testsupport::read_file(path);
+    EXPECT_EQ(text.size(), header + 2 * line);
+    replay::Script s;
+    ASSERT_TRUE(load_script(path, s, error)) << error;
+    EXPECT_EQ(s.frames.size(), 2u);
+    EXPECT_EQ(cut_short_warning(s, path),
+              path + ": the recording was cut short after frame 2; playing the frames it has");
+}
+
+TEST(Recording, OnlyARecordingWithoutItsClosingLineIsCutShort) {
+    const std::string header = recording_header(0);
+    const std::string frames = line_of({FRAME, 0x01}) + line_of({FRAME, 0});
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t frames;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"finished", header + frames + recording_end(2), 2, false},
+        {"finished, then a blank line", header + frames + recording_end(2) + "\n", 2, false},
+        {"killed", header + frames, 2, true},
+        {"a torn last line", header + frames + "frame 0.", 2, true},
+        {"a torn closing line", header + frames + recording_end(2).substr(0, 10), 2, true},
+        {"a frame after the closing line", header + frames + recording_end(2) + frames, 4, true},
+        {"a hand-written script", frames + "frame 0.5", 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replay::Script s = read_back(c.text);
+        EXPECT_EQ(s.frames.size(), c.frames);
+        EXPECT_EQ(!cut_short_warning(s, "f").empty(), c.cut);
+    }
 }
