@@ -65,9 +65,6 @@ struct Run {
 // even when the machine's speed drifts during a run.
 double memset_ns(Run& r);
 
-// The cores this process may run on (taskset's list).
-int available_cores();
-
 // Runs body for every iteration; reports its cost as a multiple of the
 // memset (x_memset) and the allocations made since allocations_before per
 // iteration (allocs/frame). Returns the nanoseconds an iteration took.

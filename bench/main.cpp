@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include <sched.h>
-
 #include "bench.hpp"
 #include "model/frame.hpp"
 #include "rendering/kernels.hpp"
+#include "replay/frame_dumps.hpp"
 
 // Counts every allocation, so that the benchmarks can show that a frame
 // makes none.
@@ -39,12 +38,6 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace bench {
-
-int available_cores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return std::max(1, CPU_COUNT(&set));
-}
 
 double memset_ns(Run& r) {
     double t[21];
@@ -125,7 +118,7 @@ private:
         poses_goal("render_portable/", "the portable kernels", 11.0);
         for (const std::string& name : order_)
             if (name.rfind("occupancy/", 0) == 0) goal(name, "us/entity", "occupancy", "us per entity", 1.0);
-        const int cores = bench::available_cores();
+        const int cores = replay::available_cores();
         // Frame dumps are compressed by a pool of one worker a core.
         const double dumps = cores >= 4 ? 2500.0 : 800.0;
         const std::string on = cores == 1 ? "replay --frames, one core"

@@ -38,6 +38,8 @@ struct State {
     unsigned last_upload_id = 0;
     std::vector<Color> unloaded_upload;
     uint64_t uploads = 0;
+    bool keep_uploads = true;
+    UploadSink upload_sink;
     bool log_calls = false;
     std::vector<std::string> calls;
 };
@@ -104,6 +106,8 @@ const std::vector<Color>& last_upload() {
     return it == s.textures.end() ? s.unloaded_upload : it->second;
 }
 uint64_t upload_count() { return state().uploads; }
+void keep_uploads(bool on) { state().keep_uploads = on; }
+void set_upload_sink(UploadSink sink) { state().upload_sink = std::move(sink); }
 void enable_call_log(bool on) { state().log_calls = on; }
 const std::vector<std::string>& call_log() { return state().calls; }
 void refuse_window(std::string reason) { state().refuse_reason = std::move(reason); }
@@ -224,11 +228,13 @@ void UpdateTexture(Texture2D texture, const void* pixels) {
     auto& s = state();
     auto it = s.textures.find(texture.id);
     if (it == s.textures.end()) return;
+    ++s.uploads;
+    if (s.upload_sink) s.upload_sink(static_cast<const Color*>(pixels), it->second.size());
+    if (!s.keep_uploads) return;
     // memcpy rather than std::copy: under AddressSanitizer a memmove is a
     // byte loop, and this whole-frame copy then dominates a frame.
     std::memcpy(it->second.data(), pixels, it->second.size() * sizeof(Color));
     s.last_upload_id = texture.id;
-    ++s.uploads;
 }
 
 void UnloadTexture(Texture2D texture) {

@@ -43,9 +43,20 @@ void set_input(FrameInput now, FrameInput before = {});
 const std::vector<DrawCall>& draws();
 void clear_draws();
 
-// The pixels last passed to UpdateTexture (empty before the first upload).
+// The pixels last passed to UpdateTexture while uploads were kept (empty
+// before the first).
 const std::vector<Color>& last_upload();
 uint64_t upload_count();
+
+// Whether UpdateTexture copies the pixels into the texture's store for
+// last_upload (on after reset). A run that reads no upload turns it off, and
+// an upload then copies nothing.
+void keep_uploads(bool on);
+
+// Called by every UpdateTexture with the pixels passed and their number,
+// while the call lasts (none after reset).
+using UploadSink = std::function<void(const Color* pixels, size_t count)>;
+void set_upload_sink(UploadSink sink);
 
 // Names of the window, image and texture calls in call order (per-frame input
 // and drawing calls are left out). Off unless enabled.

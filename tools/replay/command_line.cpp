@@ -128,6 +128,19 @@ bool check_frames(const CommandLine& cl, size_t frames, std::string& error) {
     return true;
 }
 
+// Digits only, from 1 to MOST_JOBS.
+bool parse_jobs(const std::string& text, int& jobs) {
+    if (text.empty() || text.size() > 3) return false;
+    int n = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > MOST_JOBS) return false;
+    jobs = n;
+    return true;
+}
+
 }  // namespace
 
 bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -142,10 +155,17 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             out = CommandLine{};
             out.help = true;
             return true;
-        } else if (!options_end && (arg == "--trace" || arg == "--frames")) {
+        } else if (!options_end && (arg == "--trace" || arg == "--frames" || arg == "--jobs")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
+            }
+            if (arg == "--jobs") {
+                if (!parse_jobs(argv[++i], out.jobs)) {
+                    error = "--jobs needs a whole number from 1 to " + std::to_string(MOST_JOBS);
+                    return false;
+                }
+                continue;
             }
             (arg == "--trace" ? out.trace_path : out.frames_dir) = argv[++i];
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {

@@ -13,7 +13,11 @@ struct CommandLine {
     std::string frames_dir;   // empty: no frame dumps
     std::string script_path;  // "-": standard input
     bool help = false;        // --help: the usage, and nothing else
+    int jobs = 0;             // workers for the frame dumps; 0: one a core, at most 8
 };
+
+// The most workers --jobs may ask for.
+inline constexpr int MOST_JOBS = 64;
 
 // Reads the options and the script's name. On a fault, error holds what is
 // wrong and false is returned.

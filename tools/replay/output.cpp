@@ -6,18 +6,17 @@
 #include <cerrno>
 #include <cstring>
 
+#include <libdeflate.h>
+
 namespace replay {
 
 namespace {
 
 constexpr const char* STANDARD_OUTPUT = "standard output";
 
-// zlib's fast levels take about the same time on a frame, and level 2 makes
-// files about the size of a full search's; a smaller hash table than zlib's
-// default (memory level 6: 16 KB) is a tenth faster on them, for files no
-// larger.
-constexpr int PNG_LEVEL = 2;
-constexpr int PNG_MEMORY_LEVEL = 6;
+// libdeflate's level 1 deflates a frame about three times as fast as zlib's
+// level 2 did, into files of about the same size.
+constexpr int PNG_LEVEL = 1;
 constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr size_t CHUNK_FRAME = 12;  // length, type, CRC
 constexpr size_t IHDR_SIZE = 13;
@@ -35,8 +34,7 @@ unsigned char* put_u32(unsigned char* p, uint32_t v) {
 unsigned char* close_chunk(unsigned char* chunk, const char* type, size_t size) {
     put_u32(chunk, static_cast<uint32_t>(size));
     std::memcpy(chunk + 4, type, 4);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), chunk + 4, static_cast<uInt>(size + 4));
-    return put_u32(chunk + 8 + size, static_cast<uint32_t>(crc));
+    return put_u32(chunk + 8 + size, libdeflate_crc32(0, chunk + 4, size + 4));
 }
 
 // The whole buffer, going on after a short write (a signal, a pipe's capacity).
@@ -77,22 +75,26 @@ bool write_line(std::FILE* f, const std::string& line) {
     return false;
 }
 
-PngWriter::~PngWriter() {
-    if (zlib_ready_) deflateEnd(&zlib_);
+PngEncoder::PngEncoder() : compressor_(libdeflate_alloc_compressor(PNG_LEVEL)) {}
+
+PngEncoder::~PngEncoder() { libdeflate_free_compressor(compressor_); }
+
+void PngEncoder::put_rows(int width, int height, const Color* pixels, unsigned char* rows) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
+    for (int y = 0; y < height; ++y, rows += row + 1, bytes += row) {
+        rows[0] = 0;
+        std::memcpy(rows + 1, bytes, row);
+    }
 }
 
-bool PngWriter::encode(int width, int height, const Color* pixels) {
-    const size_t row = static_cast<size_t>(width) * 4;
-    const size_t raw = (row + 1) * static_cast<size_t>(height);  // a filter byte starts each row
-    if (!zlib_ready_) {
-        if (deflateInit2(&zlib_, PNG_LEVEL, Z_DEFLATED, 15, PNG_MEMORY_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
-            return false;
-        zlib_ready_ = true;
-    } else if (deflateReset(&zlib_) != Z_OK) {
-        return false;
-    }
-    const size_t bound = deflateBound(&zlib_, static_cast<uLong>(raw));
-    png_.resize(sizeof PNG_SIGNATURE + CHUNK_FRAME + IHDR_SIZE + CHUNK_FRAME + bound + CHUNK_FRAME);
+bool PngEncoder::encode(int width, int height, const unsigned char* rows) {
+    if (compressor_ == nullptr) return false;
+    const size_t raw = rows_size(width, height);
+    const size_t bound = libdeflate_zlib_compress_bound(compressor_, raw);
+    // Sized once for the first picture: the bound depends on its size only.
+    const size_t file = sizeof PNG_SIGNATURE + CHUNK_FRAME + IHDR_SIZE + CHUNK_FRAME + bound + CHUNK_FRAME;
+    if (png_.size() < file) png_.resize(file);
 
     unsigned char* p = png_.data();
     std::memcpy(p, PNG_SIGNATURE, sizeof PNG_SIGNATURE);
@@ -102,34 +104,16 @@ bool PngWriter::encode(int width, int height, const Color* pixels) {
     const unsigned char format[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, filters by row, no interlace
     std::memcpy(d, format, sizeof format);
     unsigned char* idat = close_chunk(ihdr, "IHDR", IHDR_SIZE);
-
-    zlib_.next_out = idat + 8;
-    zlib_.avail_out = static_cast<uInt>(bound);
-    const unsigned char no_filter = 0;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
-    int z = Z_OK;
-    for (int y = 0; y < height && z == Z_OK; ++y) {
-        zlib_.next_in = const_cast<unsigned char*>(&no_filter);
-        zlib_.avail_in = 1;
-        z = deflate(&zlib_, Z_NO_FLUSH);
-        if (z != Z_OK) break;
-        zlib_.next_in = const_cast<unsigned char*>(bytes + row * static_cast<size_t>(y));
-        zlib_.avail_in = static_cast<uInt>(row);
-        z = deflate(&zlib_, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
-    }
-    if (z != Z_STREAM_END) return false;
-    unsigned char* iend = close_chunk(idat, "IDAT", zlib_.total_out);
+    const size_t deflated = libdeflate_zlib_compress(compressor_, rows, raw, idat + 8, bound);
+    if (deflated == 0) return false;  // cannot happen within the bound
+    unsigned char* iend = close_chunk(idat, "IDAT", deflated);
     png_size_ = static_cast<size_t>(close_chunk(iend, "IEND", 0) - p);
     return true;
 }
 
-bool PngWriter::write(const std::string& path, int width, int height, const Color* pixels) {
-    if (!encode(width, height, pixels)) {
-        errno = ENOMEM;  // all zlib can fail at here, with the room it is given
-        return false;
-    }
+bool write_whole_file(const std::string& path, const unsigned char* data, size_t n) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool ok = fd >= 0 && write_all(fd, reinterpret_cast<const char*>(png_.data()), png_size_);
+    bool ok = fd >= 0 && write_all(fd, reinterpret_cast<const char*>(data), n);
     int err = errno;
     if (fd >= 0 && ::close(fd) != 0 && ok) {
         ok = false;

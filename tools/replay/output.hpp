@@ -8,7 +8,8 @@
 #include <vector>
 
 #include <raylib.h>
-#include <zlib.h>
+
+struct libdeflate_compressor;
 
 namespace replay {
 
@@ -30,30 +31,40 @@ private:
 // fails.
 bool write_line(std::FILE* f, const std::string& line);
 
-// Writes 8-bit RGBA pictures as PNG files. The rows go unfiltered to zlib at
-// a fast level: a rendered frame repeats itself along its rows, which the
-// match search finds at once, and a search for the best filter a row would
-// cost several times the whole encoding. The encoder and the file's buffer
-// are kept from one picture to the next.
-class PngWriter {
+// Encodes 8-bit RGBA pictures as PNG files. The rows go unfiltered to
+// libdeflate at a fast level: a rendered frame repeats itself along its rows,
+// which the match search finds at once, and a search for the best filter a
+// row would cost several times the whole encoding. The compressor and the
+// file's buffer are kept from one picture to the next.
+class PngEncoder {
 public:
-    PngWriter() = default;
-    ~PngWriter();
-    PngWriter(const PngWriter&) = delete;
-    PngWriter& operator=(const PngWriter&) = delete;
+    PngEncoder();
+    ~PngEncoder();
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
 
-    // Encodes the picture and writes it to path in one write. A file cut by
-    // a failed write is removed. False with errno set on a failure.
-    bool write(const std::string& path, int width, int height, const Color* pixels);
+    // The bytes of a picture's rows as the file holds them before deflate:
+    // each row its filter byte (0, none), then its pixels.
+    static size_t rows_size(int width, int height) {
+        return (static_cast<size_t>(width) * 4 + 1) * static_cast<size_t>(height);
+    }
+    static void put_rows(int width, int height, const Color* pixels, unsigned char* rows);
+
+    // Encodes rows (rows_size bytes) into the file's bytes; false when the
+    // compressor could not be made.
+    bool encode(int width, int height, const unsigned char* rows);
+    const unsigned char* data() const { return png_.data(); }
+    size_t size() const { return png_size_; }
 
 private:
-    bool encode(int width, int height, const Color* pixels);
-
-    z_stream zlib_{};
-    bool zlib_ready_ = false;
+    ::libdeflate_compressor* compressor_ = nullptr;
     std::vector<unsigned char> png_;  // the file being made
     size_t png_size_ = 0;
 };
+
+// Writes the whole file in one write; a file cut by a failed write is
+// removed. False with errno set on a failure.
+bool write_whole_file(const std::string& path, const unsigned char* data, size_t n);
 
 // Standard output with every write checked. While it lives, `stdout` (which
 // glibc lets a program set) is a stream whose writes go to descriptor 1, and

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "game/game.hpp"
 #include "headless/headless.hpp"
+#include "replay/frame_dumps.hpp"
 #include "replay/trace.hpp"
 #include "script/playback.hpp"
 
@@ -15,7 +17,12 @@ namespace {
 class ReplayHooks : public rc::GameHooks {
 public:
     ReplayHooks(const Script& script, const Options& options, WriteCheck& check)
-        : script_(script), options_(options), check_(check) {}
+        : script_(script), options_(options), check_(check) {
+        if (options_.frames_dir.empty()) return;
+        dumps_ = std::make_unique<FrameDumps>(options_.frames_dir, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT,
+                                              options_.jobs > 0 ? options_.jobs : default_jobs());
+        headless::set_upload_sink([this](const Color* px, size_t n) { dumps_->uploaded(px, n); });
+    }
 
     void before_frame(rc::Game& g) override {
         headless::clear_draws();
@@ -30,19 +37,25 @@ public:
             line_ += '\n';
             if (!write_line(options_.trace, line_)) check_.fail(options_.trace_name, errno);
         }
-        if (!options_.frames_dir.empty()) dump_frame(frame);
+        if (dumps_) {
+            if (check_.ok()) dumps_->dump(frame);
+            keep_failure();
+        }
         headless::clear_draws();
     }
 
+    // Waits for the frame dumps still being written.
+    void finish() {
+        if (!dumps_) return;
+        dumps_->finish();
+        keep_failure();
+    }
+
 private:
-    void dump_frame(uint64_t frame) {
-        const auto& px = headless::last_upload();
-        if (px.size() != static_cast<size_t>(rc::SCREEN_PIXELS)) return;
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frame));
-        path_.assign(options_.frames_dir).append(name);  // in the room of the last frame's path
-        if (check_.ok() && !png_.write(path_, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT, px.data()))
-            check_.fail(path_, errno);
+    void keep_failure() {
+        std::string path;
+        int err = 0;
+        if (dumps_->failed(path, err)) check_.fail(path, err);
     }
 
     const Script& script_;
@@ -50,14 +63,14 @@ private:
     WriteCheck& check_;
     size_t index_ = 0;
     std::string line_;
-    std::string path_;
-    PngWriter png_;
+    std::unique_ptr<FrameDumps> dumps_;
 };
 
 }  // namespace
 
 int run_replay(const Script& script, const Options& options) {
     headless::reset();
+    headless::keep_uploads(false);  // the frame dumps take their own copy
     WriteCheck own_check;
     WriteCheck& check = options.check ? *options.check : own_check;
     size_t next = 0;
@@ -70,6 +83,7 @@ int run_replay(const Script& script, const Options& options) {
     });
     ReplayHooks hooks(script, options, check);
     int status = rc::run_game(&hooks, rc::StartOptions{true, options.avx2});
+    hooks.finish();
     if (options.trace && std::fflush(options.trace) != 0) check.fail(options.trace_name, errno);
     headless::reset();
     return check.ok() ? status : 1;

@@ -12,6 +12,7 @@ struct Options {
     std::FILE* trace = nullptr;  // JSON Lines, one object per frame line
     std::string trace_name;      // the trace as failures name it
     std::string frames_dir;      // empty: no frame dumps
+    int jobs = 0;                // workers that make the frame dumps; 0: default_jobs()
     bool avx2 = true;            // false: the portable kernels
     // Where a failed write of the trace or a frame is kept; the run stops at
     // the first one. Null: a check of the run's own.

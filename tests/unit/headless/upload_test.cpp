@@ -43,3 +43,30 @@ TEST(HeadlessUpload, TheLastUploadIsThePixelsLastPassedAndOutlivesItsTexture) {
     headless::reset();
     EXPECT_TRUE(headless::last_upload().empty());
 }
+
+TEST(HeadlessUpload, ASinkSeesEveryUploadAndUnkeptUploadsCopyNothing) {
+    headless::reset();
+    std::vector<Color> first = pixels(6, 1);
+    Image img{first.data(), 3, 2, 1, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8};
+    const Texture2D tex = LoadTextureFromImage(img);
+    std::vector<Color> seen;
+    headless::set_upload_sink([&](const Color* px, size_t n) { seen.assign(px, px + n); });
+
+    const std::vector<Color> one = pixels(6, 10), two = pixels(6, 20);
+    UpdateTexture(tex, one.data());
+    EXPECT_TRUE(same(seen, one));
+    EXPECT_TRUE(same(headless::last_upload(), one));
+    headless::keep_uploads(false);
+    UpdateTexture(tex, two.data());
+    EXPECT_TRUE(same(seen, two));
+    EXPECT_TRUE(same(headless::last_upload(), one));  // the texture's store was left alone
+    EXPECT_EQ(headless::upload_count(), 2u);
+
+    headless::reset();  // no sink and kept uploads again
+    const Texture2D again = LoadTextureFromImage(img);
+    seen.clear();
+    UpdateTexture(again, two.data());
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(same(headless::last_upload(), two));
+    headless::reset();
+}

@@ -64,7 +64,7 @@ struct Case {
 
 TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
     const std::string long_name(5000, 'a');
-    const std::string usage = " (usage: raycaster-replay [--trace FILE] [--frames DIR] SCRIPT)\n";
+    const std::string usage = " (usage: raycaster-replay [--trace FILE] [--frames DIR] [--jobs N] SCRIPT)\n";
     const Case cases[] = {
         {{"--trace", "old.jsonl", "--frames", "somefile", "s.script"},
          "/dev/null",
@@ -102,6 +102,19 @@ TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
         {{"--trace", "old.jsonl", "--frames", "", "s.script"},
          "/dev/null",
          "raycaster-replay: --frames needs a value" + usage},
+        {{"--jobs", "", "s.script"}, "/dev/null", "raycaster-replay: --jobs needs a value" + usage},
+        {{"--frames", "fresh", "--jobs", "0", "s.script"},
+         "/dev/null",
+         "raycaster-replay: --jobs needs a whole number from 1 to 64" + usage},
+        {{"--frames", "fresh", "--jobs", "65", "s.script"},
+         "/dev/null",
+         "raycaster-replay: --jobs needs a whole number from 1 to 64" + usage},
+        {{"--jobs", "-2", "--frames", "fresh", "s.script"},
+         "/dev/null",
+         "raycaster-replay: --jobs needs a whole number from 1 to 64" + usage},
+        {{"--jobs", "2x", "s.script"},
+         "/dev/null",
+         "raycaster-replay: --jobs needs a whole number from 1 to 64" + usage},
         {{"--trace", "old.jsonl", "sub"}, "/dev/null", "sub:0: cannot read the script: Is a directory\n"},
         {{"--trace", "old.jsonl", "-"}, ".", "-:0: cannot read the script: Is a directory\n"},
         {{"--trace", "old.jsonl", "-"}, "", "-:0: cannot read the script: standard input is closed\n"},
@@ -148,9 +161,11 @@ TEST(ReplayCommandLine, HelpPrintsTheUsageAndRunsNothing) {
         TempDir dir;
         const auto r = testsupport::run_process({RAYCASTER_REPLAY, "--trace", "t.jsonl", help}, dir.path());
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out.rfind("usage: raycaster-replay [--trace FILE] [--frames DIR] SCRIPT\n", 0), 0u)
+        EXPECT_EQ(r.out.rfind("usage: raycaster-replay [--trace FILE] [--frames DIR] [--jobs N] SCRIPT\n", 0),
+                  0u)
             << r.out;
         EXPECT_NE(r.out.find("--  "), std::string::npos);
+        EXPECT_NE(r.out.find("--jobs N  "), std::string::npos);
         EXPECT_EQ(r.err, "");
         EXPECT_FALSE(fs::exists(dir.file("t.jsonl")));
     }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -71,6 +72,42 @@ TEST(ReplayTool, RunsAScriptWithTraceAndFrameDumps) {
         stbi_image_free(px);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("out/frames/frame-000003.png")));
+}
+
+// The pool deflates frames side by side: however many workers, every frame
+// is there, whole, and the picture of its own frame.
+TEST(ReplayTool, FrameDumpsAreTheSameWhateverThePool) {
+    TempDir dir;
+    dir.add_assets();
+    std::string script = "pose 3.5 6.5 0 0 -0.66\n";
+    const int frames = 24;
+    for (int i = 0; i < frames; ++i) script += i % 2 ? "frame 0.05 W A\n" : "frame 0.05 W\n";
+    dir.write("walk.script", script);
+    for (const char* jobs : {"1", "3", "8"}) {
+        auto r = run_replay_tool(dir,
+                                 {"--jobs", jobs, "--frames", std::string("jobs") + jobs, "walk.script"});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    auto pixels = [&](const std::string& folder, int frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+        int w = 0, h = 0, n = 0;
+        unsigned char* px = stbi_load(dir.file(folder + name).c_str(), &w, &h, &n, 4);
+        std::string bytes = px && w == 800 && h == 450 ? std::string(px, px + 800 * 450 * 4) : "";
+        stbi_image_free(px);
+        return bytes;
+    };
+    std::string previous;
+    for (int f = 1; f <= frames; ++f) {
+        SCOPED_TRACE(f);
+        const std::string one = pixels("jobs1", f);
+        ASSERT_FALSE(one.empty());
+        EXPECT_NE(one, previous);  // walking: each frame shows another view
+        EXPECT_EQ(pixels("jobs3", f), one);
+        EXPECT_EQ(pixels("jobs8", f), one);
+        previous = one;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("jobs8/frame-000025.png")));
 }
 
 TEST(ReplayTool, TheFirstIdleFrameTracesExactlyAsDocumented) {
