@@ -1,7 +1,9 @@
 # The checks scripts/setup makes on Debian's raylib source package: an archive
 # named like the pinned one whose SHA-256 differs is refused with one line; the
 # pinned version builds silently, another of the same major version with one
-# line, any other stops with one line; the pin itself is well-formed.
+# line, any other stops with one line; the pin itself is well-formed and turns
+# raylib's own F12 screenshot off; a build recorded with other C flags, or of
+# another major version, is built again.
 set -euo pipefail
 check="$(pwd)/scripts/raylib-source"
 work="$(mktemp -d)"
@@ -31,6 +33,29 @@ upstream="${upstream%-*}"
 [[ "$RAYLIB_ARCHIVE" =~ ^raylib_${upstream//+/\\+}\.orig\.tar\.(gz|xz)$ ]] ||
   bad "scripts/raylib.pin: $RAYLIB_ARCHIVE is not the upstream archive of $RAYLIB_VERSION"
 [[ "$RAYLIB_SHA256" =~ ^[0-9a-f]{64}$ ]] || bad "scripts/raylib.pin: the SHA-256 is not 64 hex digits"
+[[ " $RAYLIB_C_FLAGS " == *" -DSUPPORT_SCREEN_CAPTURE=0 "* ]] ||
+  bad "scripts/raylib.pin: the C flags '$RAYLIB_C_FLAGS' leave raylib's own F12 screenshot on"
+run c-flags
+[ "$status" = 0 ] && [ "$out" = "$RAYLIB_C_FLAGS" ] || bad "c-flags: status $status, '$out'"
+
+# What a build's record calls for, against the repository's pin: its version
+# and C flags lines (a record without the flags line was built with none).
+while IFS='|' read -r version flags want; do
+  {
+    [ -z "$version" ] || echo "RAYLIB_VERSION=$version"
+    [ "$flags" = "(none)" ] || echo "RAYLIB_C_FLAGS=$flags"
+  } >"$work/built"
+  run built-state "$work/built"
+  [ "$status" = 0 ] && [ "$out" = "$want" ] || bad "record '$version' '$flags': '$out', wanted $want"
+done <<CASES
+$RAYLIB_VERSION|$RAYLIB_C_FLAGS|current
+6.9+ds-1|$RAYLIB_C_FLAGS|current
+|$RAYLIB_C_FLAGS|current
+$RAYLIB_VERSION|(none)|flags
+$RAYLIB_VERSION||flags
+$RAYLIB_VERSION|$RAYLIB_C_FLAGS -O0|flags
+5.5+ds-1|$RAYLIB_C_FLAGS|major
+CASES
 
 # A pin of our own, for an archive made here: accepted as it is, refused with
 # one byte changed.

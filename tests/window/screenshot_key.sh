@@ -1,16 +1,18 @@
 # F12 saves the window as screenshot-NNN.png in the folder the game was started
 # from: the next free number, never over a file, with a line on standard error
-# saying where; the file holds the window's pixels.
-#
-# (raylib itself also answers F12, with screenshotNNN.png next to the program;
-# this test removes the ones it made.)
+# saying where; the file holds the window's pixels. F12 writes nothing outside
+# the start folder: raylib's own screenshot, screenshotNNN.png beside the
+# program, is built out, so the program's folder (a copy of the game's own
+# here) and the build tree gain no file.
 source "$(dirname "$0")/lib.sh"
 check="$RAYCASTER_BUILD/window-check"
 run="$WORK/run"
-mkdir -p "$run/assets"
+mkdir -p "$run/assets" "$WORK/bin"
 cp assets/missing.png "$run/assets/"
 echo "not a picture" >"$run/screenshot-001.png"
-ls "$RAYCASTER_BUILD"/screenshot[0-9]*.png >"$WORK/library_shots_before" 2>/dev/null || true
+cp "$RAYCASTER_BUILD/raycaster" "$WORK/bin/"
+export RAYCASTER_GAME="$WORK/bin/raycaster"
+find "$RAYCASTER_BUILD" -maxdepth 1 -type f -name '*.png' | sort >"$WORK/build_pngs_before"
 
 start_xvfb
 start_game "$run"
@@ -31,9 +33,13 @@ shot_after_press 003
 press_key Escape
 wait_game 10
 status="$GAME_STATUS"
-ls "$RAYCASTER_BUILD"/screenshot[0-9]*.png 2>/dev/null | grep -v -x -F -f "$WORK/library_shots_before" |
-  xargs -r rm -f
 [ "$status" = 0 ] || fail "exit status $status"
+
+[ "$(ls -A "$WORK/bin")" = raycaster ] || fail "F12 wrote beside the program: $(ls -A "$WORK/bin" | tr '\n' ' ')"
+find "$RAYCASTER_BUILD" -maxdepth 1 -type f -name '*.png' | sort | diff "$WORK/build_pngs_before" - ||
+  fail "F12 wrote into the build tree"
+[ "$(cd "$run" && ls -A | tr '\n' ' ')" = "assets screenshot-001.png screenshot-002.png screenshot-003.png " ] ||
+  fail "the start folder holds $(ls -A "$run" | tr '\n' ' ')"
 
 [ "$(cat "$run/screenshot-001.png")" = "not a picture" ] || fail "screenshot-001.png was replaced"
 for n in 002 003; do
