@@ -5,14 +5,35 @@
 namespace rc {
 
 const char* const USAGE =
-    "usage: raycaster [--record FILE | --play FILE | --help] [--]\n"
-    "  (no option)     play with the keyboard\n"
-    "  --record FILE   play, and write the session to FILE as a replay script\n"
-    "  --play FILE     run a replay script (or a recording) in the window; Escape stops it\n"
-    "  --help          show this text\n"
-    "  --              ends the options: a FILE after it may begin with '-'\n"
+    "usage: raycaster [--settings FILE] [--record FILE | --play FILE] [--]\n"
+    "       raycaster --print-settings | --help\n"
+    "  (no option)      play with the keyboard\n"
+    "  --record FILE    play, and write the session to FILE as a replay script\n"
+    "  --play FILE      run a replay script (or a recording) in the window; Escape stops it\n"
+    "  --settings FILE  read the settings from FILE instead of\n"
+    "                   $XDG_CONFIG_HOME/raycaster/settings.toml (~/.config/raycaster/...)\n"
+    "  --print-settings print a settings file of the defaults, with a comment on each\n"
+    "  --help           show this text\n"
+    "  --               ends the options: a FILE after it may begin with '-'\n"
     "keys: W/S walk, A/D turn, Left Alt + A/D strafe, Space fire, Right Alt minimap,\n"
-    "      F11 fullscreen, F12 screenshot (screenshot-NNN.png here), Escape quit\n";
+    "      F1 (held) the keys in force, F11 fullscreen, F12 screenshot\n"
+    "      (screenshot-NNN.png here), Escape quit; [keys] in the settings changes them\n";
+
+namespace {
+
+// The FILE after the option at i ("--record -- -x" names the file "-x");
+// moves i onto it. False when there is none.
+bool take_file(int argc, const char* const* argv, int& i, bool& options_end, std::string& file) {
+    const bool ends_options = i + 2 < argc && std::string(argv[i + 1]) == "--";
+    if (ends_options) options_end = true;
+    const int at = i + (ends_options ? 2 : 1);
+    if (at >= argc || argv[at][0] == '\0') return false;
+    file = argv[at];
+    i = at;
+    return true;
+}
+
+}  // namespace
 
 bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std::string& error) {
     out = CommandLine{};
@@ -28,8 +49,21 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
             error = "unknown argument '" + shown(arg) + "'";
             return false;
         } else if (arg == "--help" || arg == "-h") {
-            out = CommandLine{CommandLine::Mode::HELP, {}};
+            out = CommandLine{CommandLine::Mode::HELP, {}, {}};
             return true;
+        } else if (arg == "--print-settings") {
+            out = CommandLine{CommandLine::Mode::PRINT_SETTINGS, {}, {}};
+            return true;
+        } else if (arg == "--settings") {
+            if (!out.settings_file.empty()) {
+                error = "give --settings once";
+                return false;
+            }
+            if (!take_file(argc, argv, i, options_end, out.settings_file)) {
+                error = arg + " needs a file";
+                return false;
+            }
+            continue;
         } else if (arg == "--record") {
             mode = CommandLine::Mode::RECORD;
         } else if (arg == "--play") {
@@ -42,17 +76,11 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
             error = "give one of --record and --play, once";
             return false;
         }
-        // "--record -- -x" names the file "-x".
-        const bool ends_options = i + 2 < argc && std::string(argv[i + 1]) == "--";
-        if (ends_options) options_end = true;
-        const int at = i + (ends_options ? 2 : 1);
-        if (at >= argc || argv[at][0] == '\0') {
+        if (!take_file(argc, argv, i, options_end, out.file)) {
             error = arg + " needs a file";
             return false;
         }
         out.mode = mode;
-        out.file = argv[at];
-        i = at;
         have_mode = true;
     }
     return true;

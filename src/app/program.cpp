@@ -18,6 +18,7 @@
 #include "script/recording.hpp"
 #include "script/script_file.hpp"
 #include "window/session.hpp"
+#include "window/settings.hpp"
 #include "window/window_screen.hpp"
 
 namespace rc {
@@ -25,10 +26,12 @@ namespace rc {
 namespace {
 
 // The files the game reads, which its recording may not be: every place the
-// fallback image is looked for.
-std::vector<GameInput> game_inputs(const std::vector<std::string>& fallback_images) {
+// fallback image is looked for, and the settings file.
+std::vector<GameInput> game_inputs(const std::vector<std::string>& fallback_images,
+                                   const std::string& settings_path) {
     std::vector<GameInput> inputs{{MISSING_IMAGE_PATH, "the game's fallback image"}};
     for (const std::string& path : fallback_images) inputs.push_back({path, "the game's fallback image"});
+    if (!settings_path.empty()) inputs.push_back({settings_path, "the game's settings file"});
     return inputs;
 }
 
@@ -64,6 +67,20 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
         std::fputs(USAGE, stdout);
         return 0;
     }
+    if (line.mode == CommandLine::Mode::PRINT_SETTINGS) {
+        std::fputs(default_settings_text().c_str(), stdout);
+        return 0;
+    }
+
+    // The settings stop the game before its window opens; a default file that
+    // is not there is the defaults.
+    Settings settings;
+    const bool settings_named = !line.settings_file.empty();
+    const std::string settings_path = settings_named ? line.settings_file : default_settings_path();
+    if (!settings_path.empty() && !load_settings(settings_path, settings_named, settings, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
 
     // Everything the command line names is checked before the window opens.
     replay::Script script;
@@ -74,7 +91,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     // or in its installed data folder.
     const std::vector<std::string> fallback_images = fallback_image_paths();
     if (line.mode == CommandLine::Mode::RECORD &&
-        !recording_may_write(line.file, game_inputs(fallback_images), error)) {
+        !recording_may_write(line.file, game_inputs(fallback_images, settings_path), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -83,7 +100,8 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     std::optional<Recording> recording;
     if (line.mode == CommandLine::Mode::RECORD) {
         recording.emplace();
-        if (!recording->open(line.file, std::time(nullptr), error, game_inputs(fallback_images))) {
+        if (!recording->open(line.file, std::time(nullptr), error,
+                             game_inputs(fallback_images, settings_path))) {
             if (error.empty()) return 0;  // stopped while a FIFO waited for its reader
             std::fprintf(stderr, "%s\n", error.c_str());
             return recording->open_status();
@@ -93,7 +111,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     // Screenshots go to the folder the game was started in.
     std::error_code ec;
     const std::filesystem::path start_folder = std::filesystem::current_path(ec);
-    WindowScreen screen(ec ? std::filesystem::path(".") : start_folder);
+    WindowScreen screen(ec ? std::filesystem::path(".") : start_folder, settings);
 
     // The window can be resized (and made fullscreen); the picture follows.
     SetConfigFlags(FLAG_WINDOW_RESIZABLE);
@@ -102,6 +120,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     session.script = line.mode == CommandLine::Mode::PLAY ? &script : nullptr;
     session.screen = &screen;
     session.fallback_images = fallback_images;
+    session.settings = &settings;
     return run_session(session);
 }
 

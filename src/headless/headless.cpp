@@ -22,6 +22,11 @@ struct State {
     State() { draws.reserve(DRAWS_RESERVED); }
 
     bool window_open = false;
+    int width = 0, height = 0;
+    Vector2 mouse{0.0f, 0.0f};
+    std::vector<int> buttons, buttons_before;
+    bool cursor_hidden = false;
+    bool focused = true;
     std::string refuse_reason;  // empty: InitWindow opens the window
     TraceLogCallback log_callback = nullptr;
     std::string title;
@@ -111,6 +116,14 @@ void set_upload_sink(UploadSink sink) { state().upload_sink = std::move(sink); }
 void enable_call_log(bool on) { state().log_calls = on; }
 const std::vector<std::string>& call_log() { return state().calls; }
 void refuse_window(std::string reason) { state().refuse_reason = std::move(reason); }
+void set_mouse_position(Vector2 at) { state().mouse = at; }
+void set_mouse_buttons(std::vector<int> now, std::vector<int> before) {
+    state().buttons = std::move(now);
+    state().buttons_before = std::move(before);
+}
+Vector2 mouse_position() { return state().mouse; }
+bool cursor_hidden() { return state().cursor_hidden; }
+void set_focused(bool focused) { state().focused = focused; }
 bool window_open() { return state().window_open; }
 std::string window_title() { return state().title; }
 int target_fps() { return state().target_fps; }
@@ -120,13 +133,15 @@ int target_fps() { return state().target_fps; }
 using headless::DrawKind;
 using headless::state;
 
-void InitWindow(int, int, const char* title) {
+void InitWindow(int width, int height, const char* title) {
     headless::log_call("InitWindow");
     if (!state().refuse_reason.empty()) {
         headless::log_warning("%s", state().refuse_reason.c_str());
         return;
     }
     state().window_open = true;
+    state().width = width;
+    state().height = height;
     state().title = title ? title : "";
 }
 
@@ -169,6 +184,26 @@ bool IsKeyDown(int key) { return headless::holds(state().current, key); }
 bool IsKeyPressed(int key) {
     return headless::holds(state().current, key) && !headless::holds(state().previous, key);
 }
+
+bool IsMouseButtonDown(int button) {
+    const auto& b = state().buttons;
+    return std::find(b.begin(), b.end(), button) != b.end();
+}
+
+bool IsMouseButtonPressed(int button) {
+    const auto& now = state().buttons;
+    const auto& before = state().buttons_before;
+    return std::find(now.begin(), now.end(), button) != now.end() &&
+           std::find(before.begin(), before.end(), button) == before.end();
+}
+
+Vector2 GetMousePosition(void) { return state().mouse; }
+void SetMousePosition(int x, int y) { state().mouse = {static_cast<float>(x), static_cast<float>(y)}; }
+void HideCursor(void) { state().cursor_hidden = true; }
+void ShowCursor(void) { state().cursor_hidden = false; }
+bool IsWindowFocused(void) { return state().focused; }
+int GetScreenWidth(void) { return state().width; }
+int GetScreenHeight(void) { return state().height; }
 
 void ClearBackground(Color c) {
     headless::record(DrawKind::CLEAR, {double(c.r), double(c.g), double(c.b), double(c.a)});

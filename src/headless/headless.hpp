@@ -70,6 +70,15 @@ void log_call(const char* name);
 // display: it logs `reason` as a warning and leaves the window closed.
 void refuse_window(std::string reason);
 
+// The pointer as the mouse calls see it: where it is (the game moves it too),
+// whether it is hidden, and whether the window has the focus.
+void set_mouse_position(Vector2 at);
+// The mouse buttons held now and in the frame before (for "pressed").
+void set_mouse_buttons(std::vector<int> now, std::vector<int> before = {});
+Vector2 mouse_position();
+bool cursor_hidden();
+void set_focused(bool focused);
+
 bool window_open();
 std::string window_title();
 int target_fps();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -62,11 +63,25 @@ int open_unemptied(const std::string& path) {
     }
 }
 
+// Appends the float as the script reader reads it back: strtod, then a float.
+size_t put_float(char* out, float v) {
+    const double d = static_cast<double>(v);
+    int n = std::snprintf(out, 32, "%.9g", d);
+    if (static_cast<float>(std::strtod(out, nullptr)) != v) n = std::snprintf(out, 32, "%.17g", d);
+    return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+size_t put_text(char* out, const char* text) {
+    const size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return n;
+}
+
 }  // namespace
 
 size_t format_frame_line(const FrameSample& frame, char* out) {
-    int n = std::snprintf(out, FRAME_LINE_MAX, "frame %.9g", static_cast<double>(frame.dt));
-    size_t len = n > 0 ? static_cast<size_t>(n) : 0;
+    size_t len = put_text(out, "frame ");
+    len += put_float(out + len, frame.dt);
     for (int i = 0; i < replay::SCRIPT_KEY_COUNT; ++i) {
         if ((frame.held & (1u << i)) == 0) continue;
         const char* name = replay::SCRIPT_KEYS[i].name;
@@ -74,6 +89,16 @@ size_t format_frame_line(const FrameSample& frame, char* out) {
         out[len++] = ' ';
         std::memcpy(out + len, name, name_len);
         len += name_len;
+    }
+    if (frame.turn != 0.0f) {
+        len += put_text(out + len, " turn=");
+        len += put_float(out + len, frame.turn);
+    }
+    if (frame.forward != 0.0f || frame.side != 0.0f) {
+        len += put_text(out + len, " move=");
+        len += put_float(out + len, frame.forward);
+        out[len++] = ',';
+        len += put_float(out + len, frame.side);
     }
     out[len++] = '\n';
     return len;
@@ -85,7 +110,7 @@ std::string recording_header(std::time_t when) {
     if (gmtime_r(&when, &utc)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S UTC", &utc);
     return std::string(replay::RECORDING_MARK) + " on " + date + ".\n" +
            std::string(replay::RECORDING_FORMAT) + std::to_string(replay::SCRIPT_FORMAT) +
-           ": one \"frame DT KEY...\" line per frame of the window.\n" +
+           ": one \"frame DT KEY... [turn=T] [move=F,S]\" line per frame of the window.\n" +
            "# Run it again with: raycaster-replay FILE, or raycaster --play FILE\n";
 }
 

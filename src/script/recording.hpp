@@ -13,13 +13,16 @@
 
 namespace rc {
 
-// Room for the longest frame line: "frame", a frame time, all seven keys.
-inline constexpr size_t FRAME_LINE_MAX = 96;
+// Room for the longest frame line: "frame", a frame time, all seven keys, a
+// turn and a move.
+inline constexpr size_t FRAME_LINE_MAX = 192;
 
-// Writes "frame DT KEY...\n" into out (FRAME_LINE_MAX bytes) and returns its
-// length. DT has nine significant digits, which read back (as a double, then
-// stored as a float, the script reader's way) as the very same float; the
-// keys are those held, in the order of replay::SCRIPT_KEYS.
+// Writes "frame DT KEY... [turn=T] [move=F,S]\n" into out (FRAME_LINE_MAX
+// bytes) and returns its length. Each number reads back (as a double, then
+// stored as a float, the script reader's way) as the very same float: nine
+// significant digits, or the float's exact value where nine would not do. The
+// keys are those held, in the order of replay::SCRIPT_KEYS; turn and move are
+// left out where they are zero.
 size_t format_frame_line(const FrameSample& frame, char* out);
 
 // The comment at the top of a recording: what made it, when, in what format.

@@ -34,10 +34,10 @@ struct Fault {
     std::string what;
 };
 
-// The longest valid commands have nine words (spawn, and frame with all seven
-// keys). One word more is kept, so that a long line gets the same error as
-// before; the rest of it is never split.
-constexpr size_t MAX_WORDS = 9;
+// The longest valid command has eleven words (frame with all seven keys, a
+// turn and a move). One word more is kept, so that a long line gets the same
+// error as before; the rest of it is never split.
+constexpr size_t MAX_WORDS = 11;
 constexpr size_t MAX_LINE_BYTES = 4096;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
@@ -121,11 +121,34 @@ int key_code(std::string_view name) {
     return -1;
 }
 
-FrameLine parse_frame(const std::vector<std::string_view>& words) {
+// move=F,S: each from -1 to 1.
+void parse_move(std::string_view w, FrameAmounts& a) {
+    const size_t comma = w.find(',');
+    if (comma == std::string_view::npos) throw Fault{"frame: expected move=FORWARD,SIDE, not " + quoted(w)};
+    a.forward = single(w.substr(5, comma - 5), "move's FORWARD");
+    a.side = single(w.substr(comma + 1), "move's SIDE");
+    if (a.forward < -1.0f || a.forward > 1.0f || a.side < -1.0f || a.side > 1.0f)
+        throw Fault{"frame: each move amount must be from -1 to 1, not " + quoted(w)};
+}
+
+// Fills f, and a when the line gives amounts.
+void parse_frame(const std::vector<std::string_view>& words, FrameLine& f, FrameAmounts& a) {
     if (words.size() < 2) throw Fault{"frame: expected a frame time (DT [KEY ...])"};
-    FrameLine f;
     f.dt = single(words[1], "frame time");
+    bool turn = false, move = false;
     for (size_t i = 2; i < words.size(); ++i) {
+        if (words[i].starts_with("turn=")) {
+            if (turn) throw Fault{"frame: turn= given twice"};
+            a.turn = single(words[i].substr(5), "turn");
+            turn = f.has_amounts = true;
+            continue;
+        }
+        if (words[i].starts_with("move=")) {
+            if (move) throw Fault{"frame: move= given twice"};
+            parse_move(words[i], a);
+            move = f.has_amounts = true;
+            continue;
+        }
         const uint8_t bit = script_key_bit(key_code(words[i]));
         if (bit == 0)
             throw Fault{"frame: unknown key " + quoted(words[i]) +
@@ -133,7 +156,6 @@ FrameLine parse_frame(const std::vector<std::string_view>& words) {
         if (f.keys & bit) throw Fault{"frame: key " + quoted(words[i]) + " listed twice"};
         f.keys |= bit;
     }
-    return f;
 }
 
 Command parse_command(const std::vector<std::string_view>& words) {
@@ -251,9 +273,12 @@ bool ScriptReader::take_line(std::string_view line) {
     script_.ended = false;  // the closing line is the last one that says anything
     try {
         if (words[0] == "frame") {
-            FrameLine f = parse_frame(words);
+            FrameLine f;
+            FrameAmounts a;
+            parse_frame(words, f, a);
             f.commands_end = static_cast<uint32_t>(script_.commands.size());
             script_.frames.push_back(f);
+            if (f.has_amounts) script_.amounts.push_back(a);
         } else {
             if (script_.commands.size() == UINT32_MAX) throw Fault{"more commands than a script can hold"};
             script_.commands.push_back(parse_command(words));

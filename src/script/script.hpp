@@ -44,12 +44,24 @@ struct FrameLine {
     // line's commands_end (0 for the first line) up to this one.
     uint32_t commands_end = 0;
     uint8_t keys = 0;  // bit i: SCRIPT_KEYS[i] is held
+    // Whether the line gives turn or move amounts: they are the next entry of
+    // Script::amounts, in the order of the lines that give them.
+    bool has_amounts = false;
 };
 static_assert(sizeof(FrameLine) <= 12, "a million frame lines fit in 12 MB");
 
+// A frame line's turn=T and move=F,S: the mouse's and the sticks' share of
+// the frame, as the game read it (zero where the line leaves them out).
+struct FrameAmounts {
+    float turn = 0.0f;
+    float forward = 0.0f;
+    float side = 0.0f;
+};
+
 struct Script {
     std::vector<FrameLine> frames;
-    std::vector<Command> commands;  // in script order; those after the last frame line are dropped
+    std::vector<FrameAmounts> amounts;  // one for each frame line that has_amounts
+    std::vector<Command> commands;      // in script order; those after the last frame line are dropped
     // A recording: its first line is the header the game writes. ended: its
     // last line is the line the game writes when it finishes one; a recording
     // without it was cut short (a crash, a kill, a full disk).
@@ -61,7 +73,7 @@ struct Script {
 // header changes only together with a reader that still plays every older
 // version: a recording plays the same forever. A newer version than the
 // reader knows is refused.
-inline constexpr int SCRIPT_FORMAT = 1;
+inline constexpr int SCRIPT_FORMAT = 2;  // 2: frame lines may give turn= and move=
 inline constexpr std::string_view RECORDING_MARK = "# Recorded by raycaster --record";
 inline constexpr std::string_view RECORDING_FORMAT = "# Replay script format ";
 inline constexpr std::string_view RECORDING_END = "# The recording ends here";

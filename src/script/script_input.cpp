@@ -16,6 +16,7 @@ void ScriptInput::next_frame(Game& g) {
     before_ = now_;
     const size_t line = next_++;
     now_ = &script_.frames[line];
+    amounts_ = now_->has_amounts ? script_.amounts[next_amounts_++] : replay::FrameAmounts{};
     for (const replay::Command& c : replay::commands_before(script_, line)) apply_command(c, g);
 }
 
@@ -24,5 +25,9 @@ float ScriptInput::frame_time() { return now_ ? now_->dt : 0.0f; }
 bool ScriptInput::key_down(int key) { return lists(now_, key); }
 
 bool ScriptInput::key_pressed(int key) { return lists(now_, key) && !lists(before_, key); }
+
+float ScriptInput::turn_amount() { return amounts_.turn; }
+
+MoveAmount ScriptInput::move_amount() { return {amounts_.forward, amounts_.side}; }
 
 }  // namespace rc

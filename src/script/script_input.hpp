@@ -10,8 +10,9 @@
 
 namespace rc {
 
-// Answers as the replay tool's stand-in does: the frame time as written, a
-// key down when its frame line lists it, pressed when the line before did not.
+// The frame time as written, a key down when its frame line lists it, pressed
+// when the line before did not, and the line's turn and move amounts. The
+// replay tool and --play both read a script through it.
 class ScriptInput : public InputSource {
 public:
     explicit ScriptInput(const replay::Script& script) : script_(script) {}
@@ -23,12 +24,16 @@ public:
     float frame_time() override;
     bool key_down(int key) override;
     bool key_pressed(int key) override;
+    float turn_amount() override;
+    MoveAmount move_amount() override;
 
 private:
     const replay::Script& script_;
     size_t next_ = 0;
     const replay::FrameLine* now_ = nullptr;
     const replay::FrameLine* before_ = nullptr;
+    size_t next_amounts_ = 0;
+    replay::FrameAmounts amounts_{};
 };
 
 }  // namespace rc

@@ -19,6 +19,26 @@ constexpr float TURN_ACCELERATION = std::numbers::pi_v<float> / 2.0f;
 constexpr float TURN_DAMPING = 0.7f;
 constexpr double QUARTER_TURN = std::numbers::pi / 2.0;
 
+// A stick's or a strafe key's share of the full acceleration, on top of the
+// keys' own; together never more than the full acceleration. With no amount
+// the keys' acceleration stays exactly as it was.
+Vec2 add_move_amount(Vec2 acc, Vec2 f, MoveAmount m) {
+    if (m.forward == 0.0f && m.side == 0.0f) return acc;
+    const Vec2 right = -rotate(f, QUARTER_TURN);
+    acc = acc +
+          (f * static_cast<double>(m.forward) + right * static_cast<double>(m.side)) * MOVE_ACCELERATION;
+    const double len = length(acc);
+    return len > MOVE_ACCELERATION ? acc * (MOVE_ACCELERATION / len) : acc;
+}
+
+// The mouse's or the stick's turn: taken off the direction at once, with no
+// glide, and the camera plane turned with it.
+void turn_by(Player& player, float turn) {
+    if (turn == 0.0f) return;
+    player.dir = player.dir - turn;
+    player.camera_plane = rotate(player.camera_plane, -static_cast<double>(turn));
+}
+
 }  // namespace
 
 void update_player(World& world, EntityList& entities, Player& player) {
@@ -54,6 +74,7 @@ void update_player(World& world, EntityList& entities, Player& player) {
     if (key_pressed(KEY_SPACE)) player_attack(world, entities, player, false);
 
     acc = normalize(acc) * MOVE_ACCELERATION;
+    acc = add_move_amount(acc, f, move_amount());
 
     const float dt = frame_time();
     player.body.vel = player.body.vel + acc * static_cast<double>(dt);
@@ -64,6 +85,7 @@ void update_player(World& world, EntityList& entities, Player& player) {
     player.dir_vel = player.dir_vel + dt * turn_acc;
     player.dir = player.dir - player.dir_vel;
     player.camera_plane = rotate(player.camera_plane, -static_cast<double>(player.dir_vel));
+    turn_by(player, turn_amount());
     player.dir_vel = player.dir_vel * TURN_DAMPING;
 }
 

@@ -54,7 +54,8 @@ struct InputScope {
 }  // namespace
 
 int run_session(const Session& session) {
-    KeyboardInput keyboard(session.recording != nullptr);
+    const Settings defaults;
+    KeyboardInput keyboard(session.recording != nullptr, session.settings ? *session.settings : defaults);
     std::optional<ScriptInput> script;
     if (session.script) script.emplace(*session.script);
 
@@ -64,6 +65,7 @@ int run_session(const Session& session) {
     options.screen = session.screen;
     options.fallback_images = session.fallback_images;
     const int status = run_game(&hooks, options);
+    keyboard.release_mouse();
     if (status != 0 || hooks.failed()) return status == 0 ? 1 : status;
     // Finished: the closing line says that nothing was cut.
     std::string error;

@@ -8,6 +8,7 @@
 #include "game/game.hpp"
 #include "script/recording.hpp"
 #include "script/script.hpp"
+#include "window/settings.hpp"
 
 namespace rc {
 
@@ -16,6 +17,7 @@ struct Session {
     const replay::Script* script = nullptr;    // its frames instead of the keyboard
     Screen* screen = nullptr;                  // the real window's
     std::vector<std::string> fallback_images;  // as in StartOptions
+    const Settings* settings = nullptr;        // null: the defaults
 };
 
 // Runs the game until the window asks to close, the script ends or the

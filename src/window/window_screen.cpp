@@ -5,6 +5,7 @@
 #include <rlgl.h>
 
 #include "model/frame.hpp"
+#include "window/keyboard_input.hpp"
 #include "window/screenshot_file.hpp"
 
 namespace rc {
@@ -105,8 +106,8 @@ void WindowScreen::end_picture() {
 
 void WindowScreen::after_present() {
     keep_on_monitor();
-    if (IsKeyPressed(KEY_F12)) shot_wanted_ = true;
-    if (IsKeyPressed(KEY_F11)) ToggleBorderlessWindowed();
+    if (any_pressed(settings_.keys[Action::SCREENSHOT])) shot_wanted_ = true;
+    if (any_pressed(settings_.keys[Action::FULLSCREEN])) ToggleBorderlessWindowed();
     // The simulation that follows draws the collision step's obstacle boxes,
     // which show in the next picture: in a scaled window they belong in the
     // target too.

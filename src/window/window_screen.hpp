@@ -10,6 +10,7 @@
 
 #include "game/game.hpp"
 #include "model/frame.hpp"
+#include "window/settings.hpp"
 #include "window/window_fit.hpp"
 
 namespace rc {
@@ -17,7 +18,8 @@ namespace rc {
 class WindowScreen : public Screen {
 public:
     // Screenshots go to shots_folder (the folder the game was started in).
-    explicit WindowScreen(const std::filesystem::path& shots_folder) : shots_folder_(shots_folder.string()) {}
+    WindowScreen(const std::filesystem::path& shots_folder, const Settings& settings)
+        : shots_folder_(shots_folder.string()), settings_(settings) {}
 
     void window_opened() override;
     void begin_picture() override;
@@ -33,6 +35,7 @@ private:
     void save_screenshot();
 
     std::string shots_folder_;
+    Settings settings_;
     // Frames left in which a window made to fit a small monitor is checked
     // against it once the window manager has placed it.
     int settle_frames_ = 0;

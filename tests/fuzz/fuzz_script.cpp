@@ -59,6 +59,16 @@ void check_accepted(const replay::Script& script) {
     }
     if (end != script.commands.size())
         broken("commands after the last frame line were kept", std::to_string(end));
+    size_t with_amounts = 0;
+    for (const replay::FrameLine& f : script.frames) with_amounts += f.has_amounts;
+    if (with_amounts != script.amounts.size())
+        broken("the amounts are not one for each line that gives them", std::to_string(with_amounts));
+    for (const replay::FrameAmounts& a : script.amounts) {
+        if (!std::isfinite(a.turn)) broken("a turn that is not finite was accepted", std::to_string(a.turn));
+        if (!(a.forward >= -1.0f && a.forward <= 1.0f && a.side >= -1.0f && a.side <= 1.0f))
+            broken("a move beyond -1 to 1 was accepted",
+                   std::to_string(a.forward) + "," + std::to_string(a.side));
+    }
     for (const replay::Command& c : script.commands) {
         using K = replay::Command::Kind;
         bool finite = true;
@@ -76,11 +86,15 @@ void check_accepted(const replay::Script& script) {
 }
 
 bool same(const replay::Script& a, const replay::Script& b) {
-    if (a.frames.size() != b.frames.size() || a.commands.size() != b.commands.size()) return false;
+    if (a.frames.size() != b.frames.size() || a.commands.size() != b.commands.size() ||
+        a.amounts.size() != b.amounts.size())
+        return false;
+    for (size_t i = 0; i < a.amounts.size(); ++i)
+        if (std::memcmp(&a.amounts[i], &b.amounts[i], sizeof a.amounts[i]) != 0) return false;
     for (size_t i = 0; i < a.frames.size(); ++i) {
         const replay::FrameLine &x = a.frames[i], &y = b.frames[i];
         if (std::memcmp(&x.dt, &y.dt, sizeof x.dt) != 0 || x.keys != y.keys ||
-            x.commands_end != y.commands_end)
+            x.has_amounts != y.has_amounts || x.commands_end != y.commands_end)
             return false;
     }
     for (size_t i = 0; i < a.commands.size(); ++i)

@@ -17,7 +17,7 @@ run() {
 
 run --help
 [ "$status" = 0 ] || fail "--help: exit status $status"
-for word in "--record FILE" "--play FILE" "F11" "F12" "Escape"; do
+for word in "--record FILE" "--play FILE" "--settings FILE" "--print-settings" "F1" "F11" "F12" "Escape"; do
   grep -q -F -e "$word" "$WORK/out" || fail "--help does not mention $word"
 done
 [ -z "$err" ] || fail "--help wrote to standard error"
@@ -91,4 +91,32 @@ for script in "$WORK/bad.script" "$WORK/missing.script"; do
   [ "$err" = "$(cat "$WORK/tool_err")" ] || fail "--play $script: '$err', the replay tool: '$(cat "$WORK/tool_err")'"
   [ -z "$out" ] || fail "--play $script: the game got as far as starting"
 done
+# The printed defaults are a settings file the game takes: it gets as far as
+# opening its window (which it cannot do here: status 1, not 2).
+run --print-settings
+[ "$status" = 0 ] || fail "--print-settings: exit status $status"
+cp "$WORK/out" "$WORK/defaults.toml"
+grep -q -F 'preset = "classic"' "$WORK/defaults.toml" || fail "--print-settings: no preset"
+run --settings "$WORK/defaults.toml"
+[ "$status" = 1 ] || fail "the printed defaults were refused: $err"
+
+# A bad settings file, named or found in the config folder, stops the game
+# before its window, with one line FILE:LINE: and status 2.
+printf '[keys]\nforward = ["W"]\nfire = ["w"]\n' >"$WORK/twice.toml"
+mkdir -p "$XDG_CONFIG_HOME/raycaster"
+printf '[view]\nhud = "yes"\n' >"$XDG_CONFIG_HOME/raycaster/settings.toml"
+for args in "--settings $WORK/twice.toml" "--settings $WORK/none.toml" "" "--record $WORK/kept.script"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" = 2 ] || fail "'$args': a bad settings file gave exit status $status, not 2"
+  [ "$(echo "$err" | wc -l)" = 1 ] || fail "'$args': more than one line: $err"
+  [ -z "$out" ] || fail "'$args': the game got as far as starting"
+done
+run --settings "$WORK/twice.toml"
+[ "$err" = "$WORK/twice.toml:3: key \"W\" is bound to both forward and fire" ] || fail "bad settings: $err"
+run
+[ "$err" = "$XDG_CONFIG_HOME/raycaster/settings.toml:2: view.hud must be true or false" ] || fail "bad default file: $err"
+[ "$(cat "$WORK/kept.script")" = "keep me" ] || fail "a bad settings file emptied the recording's file"
+rm "$XDG_CONFIG_HOME/raycaster/settings.toml"
+
 echo "ok"

@@ -27,6 +27,9 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The player's own settings file never reaches a test.
+export XDG_CONFIG_HOME="$WORK/config"
+
 # The game must use this display: without this SDL may fall back to another
 # video driver when the X server is slow to answer, and show no window here.
 export SDL_VIDEODRIVER=x11

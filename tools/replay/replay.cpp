@@ -8,7 +8,8 @@
 #include "headless/headless.hpp"
 #include "replay/frame_dumps.hpp"
 #include "replay/trace.hpp"
-#include "script/playback.hpp"
+#include "script/script_input.hpp"
+#include "simulation/input.hpp"
 
 namespace replay {
 
@@ -16,8 +17,8 @@ namespace {
 
 class ReplayHooks : public rc::GameHooks {
 public:
-    ReplayHooks(const Script& script, const Options& options, WriteCheck& check)
-        : script_(script), options_(options), check_(check) {
+    ReplayHooks(rc::ScriptInput& input, const Options& options, WriteCheck& check)
+        : input_(input), options_(options), check_(check) {
         if (options_.frames_dir.empty()) return;
         dumps_ = std::make_unique<FrameDumps>(options_.frames_dir, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT,
                                               options_.jobs > 0 ? options_.jobs : default_jobs());
@@ -26,7 +27,7 @@ public:
 
     void before_frame(rc::Game& g) override {
         headless::clear_draws();
-        for (const Command& c : commands_before(script_, index_)) rc::apply_command(c, g);
+        input_.next_frame(g);
     }
 
     void after_frame(rc::Game& g) override {
@@ -58,7 +59,7 @@ private:
         if (dumps_->failed(path, err)) check_.fail(path, err);
     }
 
-    const Script& script_;
+    rc::ScriptInput& input_;
     const Options& options_;
     WriteCheck& check_;
     size_t index_ = 0;
@@ -81,9 +82,14 @@ int run_replay(const Script& script, const Options& options) {
         key_codes(f.keys, in.keys);
         return true;
     });
-    ReplayHooks hooks(script, options, check);
+    // The frames' keys and amounts reach the game as the window's --play
+    // gives them; the stand-in's own keys follow the same lines.
+    rc::ScriptInput input(script);
+    rc::set_input_source(&input);
+    ReplayHooks hooks(input, options, check);
     int status = rc::run_game(&hooks, rc::StartOptions{true, options.avx2});
     hooks.finish();
+    rc::set_input_source(nullptr);
     if (options.trace && std::fflush(options.trace) != 0) check.fail(options.trace_name, errno);
     headless::reset();
     return check.ok() ? status : 1;

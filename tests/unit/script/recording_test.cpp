@@ -26,6 +26,7 @@
 #include "support/run_process.hpp"
 #include "window/keyboard_input.hpp"
 #include "window/session.hpp"
+#include "window/settings.hpp"
 
 using namespace rc;
 
@@ -75,6 +76,9 @@ TEST(FrameLine, ReadsBackAsTheSameFloatAndKeys) {
         {"a zero frame", {0.0f, 0x40}, "frame 0 SPACE\n"},
         {"the smallest subnormal", {std::bit_cast<float>(uint32_t{1}), 0}, "frame 1.40129846e-45\n"},
         {"the largest float", {std::bit_cast<float>(uint32_t{0x7f7fffff}), 0}, "frame 3.40282347e+38\n"},
+        {"the mouse's turn", {FRAME, 0x01, 0.0125f, 0.0f, 0.0f}, "frame 0.0166666675 W turn=0.0125000002\n"},
+        {"a stick's move", {FRAME, 0, 0.0f, 0.5f, -1.0f}, "frame 0.0166666675 move=0.5,-1\n"},
+        {"a strafe alone", {FRAME, 0, -0.25f, 0.0f, 1.0f}, "frame 0.0166666675 turn=-0.25 move=0,1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +88,10 @@ TEST(FrameLine, ReadsBackAsTheSameFloatAndKeys) {
         ASSERT_EQ(s.frames.size(), 1u);
         EXPECT_EQ(std::bit_cast<uint32_t>(s.frames[0].dt), std::bit_cast<uint32_t>(c.frame.dt));
         EXPECT_EQ(s.frames[0].keys, c.frame.held);
+        const replay::FrameAmounts a = s.frames[0].has_amounts ? s.amounts[0] : replay::FrameAmounts{};
+        EXPECT_EQ(a.turn, c.frame.turn);
+        EXPECT_EQ(a.forward, c.frame.forward);
+        EXPECT_EQ(a.side, c.frame.side);
     }
 }
 
@@ -97,7 +105,9 @@ TEST(FrameLine, EveryKindOfFloatSurvivesTheDoubleRounding) {
         float f = std::bit_cast<float>(static_cast<uint32_t>(rng()) & 0x7fffffffu);
         if (!std::isfinite(f)) continue;
         written.push_back(f);
-        text += line_of(FrameSample{f, static_cast<uint8_t>(i & 0x7f)});
+        // The amounts too: turns of every size, moves within -1 to 1.
+        const float move = std::ldexp(f, -std::max(0, std::ilogb(f) + 1));
+        text += line_of(FrameSample{f, static_cast<uint8_t>(i & 0x7f), -f, move, -move});
     }
     // And a run of neighbours of the usual frame times.
     for (float f = 0.001f; f < 0.04f; f = std::nextafter(f, 1.0f) + 1e-7f) {
@@ -110,6 +120,15 @@ TEST(FrameLine, EveryKindOfFloatSurvivesTheDoubleRounding) {
     for (size_t i = 0; i < written.size(); ++i)
         if (std::bit_cast<uint32_t>(s.frames[i].dt) != std::bit_cast<uint32_t>(written[i])) ++wrong;
     EXPECT_EQ(wrong, 0u);
+    size_t wrong_amounts = 0, with_amounts = 0;
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (!s.frames[i].has_amounts) continue;
+        const replay::FrameAmounts& a = s.amounts[with_amounts++];
+        const float move = std::ldexp(written[i], -std::max(0, std::ilogb(written[i]) + 1));
+        if (a.turn != -written[i] || a.forward != move || a.side != -move) ++wrong_amounts;
+    }
+    EXPECT_EQ(with_amounts, s.amounts.size());
+    EXPECT_EQ(wrong_amounts, 0u);
 }
 
 TEST(Recording, TheFileIsAScriptWithAHeaderThatSaysWhatMadeIt) {
@@ -124,7 +143,7 @@ TEST(Recording, TheFileIsAScriptWithAHeaderThatSaysWhatMadeIt) {
         // Written as it goes: the lines are in the file before it is closed.
         const std::string text = testsupport::read_file(path);
         EXPECT_EQ(text.substr(0, 55), "# Recorded by raycaster --record on 1970-01-01 00:00:00");
-        EXPECT_NE(text.find("Replay script format 1"), std::string::npos);
+        EXPECT_NE(text.find("Replay script format 2"), std::string::npos);
         const std::string frames = "frame 0.0166666675 W\nframe 0.0333333351 W SPACE\n";
         EXPECT_EQ(text.substr(text.size() - frames.size()), frames);
     }
@@ -402,4 +421,56 @@ TEST(Recording, OnlyARecordingWithoutItsClosingLineIsCutShort) {
         EXPECT_EQ(s.frames.size(), c.frames);
         EXPECT_EQ(!cut_short_warning(s, "f").empty(), c.cut);
     }
+}
+
+// Remapped keys and the mouse, recorded: the file holds the game's own keys
+// and the turns, and replays to the same player with no settings at all.
+TEST(Session, ARemappedSessionWithTheMouseReplaysWithoutItsSettings) {
+    Settings settings;
+    std::string error;
+    ASSERT_TRUE(parse_settings("[keys]\npreset = \"modern\"\n", "s", settings, error)) << error;
+    ASSERT_TRUE(settings.mouse.turn);
+    testsupport::TempDir dir;
+    const std::string path = dir.file("session.script");
+    Recording recording;
+    ASSERT_TRUE(recording.open(path, 0, error)) << error;
+
+    headless::reset();
+    int n = 0;
+    headless::set_frame_source([&n](headless::FrameInput& in) {
+        if (n >= 40) return false;
+        in = frame(FRAME, n < 20 ? std::vector<int>{KEY_UP, KEY_A} : std::vector<int>{KEY_RIGHT, KEY_D});
+        // The pointer drifts right a little more every frame, from the centre.
+        headless::set_mouse_position({800.0f + static_cast<float>(n % 7), 450.0f});
+        ++n;
+        return true;
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_session(Session{&recording, nullptr, nullptr, {}, &settings}), 0);
+    testing::internal::GetCapturedStdout();
+
+    const std::string text = testsupport::read_file(path);
+    EXPECT_NE(text.find("\nframe 0.0166666675 W A LEFT_ALT turn="), std::string::npos) << text;
+    EXPECT_NE(text.find("\nframe 0.0166666675 D turn="), std::string::npos)
+        << "a strafe while turning" << text;
+    EXPECT_NE(text.find(" move=0,1\n"), std::string::npos) << text;
+    replay::Script script;
+    ASSERT_TRUE(load_script(path, script, error)) << error;
+    ASSERT_EQ(script.frames.size(), 40u);
+
+    // The replay's player turned by the recorded amounts on top of the keys.
+    std::FILE* trace = std::fopen(dir.file("trace").c_str(), "wb");
+    replay::Options options;
+    options.trace = trace;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(replay::run_replay(script, options), 0);
+    testing::internal::GetCapturedStdout();
+    std::fclose(trace);
+    const auto lines = testsupport::split_lines(testsupport::read_file(dir.file("trace")));
+    ASSERT_EQ(lines.size(), 40u);
+    float turned = 0.0f;
+    for (const replay::FrameAmounts& a : script.amounts) turned += a.turn;
+    EXPECT_GT(turned, 0.05f);
+    EXPECT_NE(lines[0].find("\"dir\":3.1415927,"), std::string::npos) << "no turn in the capturing frame";
+    EXPECT_EQ(lines[1].find("\"dir\":3.1415927,"), std::string::npos) << "the pointer moved";
 }

@@ -9,6 +9,7 @@
 
 #include "level/level.hpp"
 #include "simulation/controls.hpp"
+#include "simulation/input.hpp"
 #include "support/level.hpp"
 #include "support/lines.hpp"
 #include "unit/simulation/support.hpp"
@@ -269,4 +270,77 @@ TEST(SimControls, SpaceFiresOncePerPressBeforeTheMove) {
     EXPECT_GT(p.pos.x, 6.0);
     EXPECT_EQ(frame({KEY_SPACE}, {KEY_SPACE}), "");  // held: no second shot
     EXPECT_EQ(frame({KEY_SPACE}, {}), testsupport::MISSES_LINE);
+}
+
+namespace {
+
+// The library's time and keys, with the mouse's or a stick's amounts on top.
+struct Amounts : InputSource {
+    float turn = 0.0f;
+    MoveAmount move;
+    float frame_time() override { return GetFrameTime(); }
+    bool key_down(int key) override { return IsKeyDown(key); }
+    bool key_pressed(int key) override { return IsKeyPressed(key); }
+    float turn_amount() override { return turn; }
+    MoveAmount move_amount() override { return move; }
+};
+
+struct AmountsScope {
+    explicit AmountsScope(Amounts& a) { set_input_source(&a); }
+    ~AmountsScope() { set_input_source(nullptr); }
+};
+
+}  // namespace
+
+TEST(SimControls, ATurnAmountTurnsAtOnceWithNoGlide) {
+    Amounts a;
+    AmountsScope scope(a);
+    Open o;
+    a.turn = 0.5f;
+    o.step(DT60, {KEY_D});
+    const float after_keys = std::numbers::pi_v<float> - DT60 * (std::numbers::pi_v<float> / 2.0f);
+    EXPECT_EQ(o.player.dir, after_keys - 0.5f);
+    EXPECT_EQ(o.player.dir_vel, DT60 * (std::numbers::pi_v<float> / 2.0f) * 0.7f) << "the turn adds no glide";
+    // The plane turned by both, one after the other.
+    const Vec2 plane = rotate(
+        rotate({0.0, 0.66}, -static_cast<double>(DT60 * (std::numbers::pi_v<float> / 2.0f))), -0.5);
+    EXPECT_EQ(o.player.camera_plane.x, plane.x);
+    EXPECT_EQ(o.player.camera_plane.y, plane.y);
+    a.turn = 0.0f;
+    const float dir = o.player.dir;
+    o.player.dir_vel = 0.0f;
+    o.step(DT60, {});
+    EXPECT_EQ(o.player.dir, dir);
+}
+
+TEST(SimControls, AMoveAmountIsAShareOfTheFullAcceleration) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        MoveAmount move;
+        double speed;  // of the velocity handed on, in units of 50 dt
+    };
+    const Case cases[] = {
+        {"half a stick forward", {}, {0.5f, 0.0f}, 0.5},
+        {"a full stick sideways", {}, {0.0f, 1.0f}, 1.0},
+        {"a full diagonal is no faster", {}, {1.0f, 1.0f}, 1.0},
+        {"with W held, never beyond the full", {KEY_W}, {1.0f, 0.0f}, 1.0},
+        {"against W, nothing", {KEY_W}, {-1.0f, 0.0f}, 0.0},
+    };
+    Amounts a;
+    AmountsScope scope(a);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open o;
+        a.move = c.move;
+        o.step(DT60, c.keys);
+        const double handed = std::hypot(o.player.body.vel.x, o.player.body.vel.y) / DAMPING;
+        EXPECT_NEAR(handed, c.speed * 50.0 * DT60, 1e-12);
+    }
+    // Facing -x, forward is -x and the right (the camera plane's side) +y.
+    Open o;
+    a.move = {0.0f, 1.0f};
+    o.step(DT60, {});
+    EXPECT_NEAR(o.player.body.vel.x, 0.0, 1e-6);
+    EXPECT_GT(o.player.body.vel.y, 0.0);
 }

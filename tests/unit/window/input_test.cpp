@@ -12,6 +12,8 @@
 #include "script/script_input.hpp"
 #include "simulation/input.hpp"
 #include "window/keyboard_input.hpp"
+#include "window/mouse_turn.hpp"
+#include "window/settings.hpp"
 
 using namespace rc;
 
@@ -115,4 +117,129 @@ TEST(InputSeam, WithoutASourceTheGameReadsTheLibrary) {
     EXPECT_EQ(frame_time(), MAX_FRAME_TIME);
     set_input_source(nullptr);
     EXPECT_EQ(frame_time(), 0.125f);
+}
+
+namespace {
+
+ActionSet holding(std::initializer_list<Action> actions) {
+    ActionSet a{};
+    for (Action x : actions) a[static_cast<int>(x)] = true;
+    return a;
+}
+
+// The held set as the names a frame line would list.
+std::string names(uint8_t held) {
+    std::string s;
+    for (int i = 0; i < replay::SCRIPT_KEY_COUNT; ++i)
+        if (held & (1u << i)) s += std::string(s.empty() ? "" : " ") + replay::SCRIPT_KEYS[i].name;
+    return s;
+}
+
+}  // namespace
+
+TEST(GameKeys, ActionsBecomeTheGamesOwnKeys) {
+    struct Case {
+        const char* name;
+        ActionSet actions;
+        std::string keys;
+        float side;
+    };
+    const Case cases[] = {
+        {"nothing", holding({}), "", 0.0f},
+        {"forward and back", holding({Action::FORWARD, Action::BACK}), "W S", 0.0f},
+        {"turning", holding({Action::TURN_LEFT}), "A", 0.0f},
+        {"the modifier", holding({Action::STRAFE, Action::TURN_RIGHT}), "D LEFT_ALT", 0.0f},
+        {"a strafe alone is Left Alt with A", holding({Action::STRAFE_LEFT}), "A LEFT_ALT", 0.0f},
+        {"both strafes", holding({Action::STRAFE_LEFT, Action::STRAFE_RIGHT}), "A D LEFT_ALT", 0.0f},
+        {"a strafe while turning is the side amount", holding({Action::STRAFE_LEFT, Action::TURN_RIGHT}), "D",
+         -1.0f},
+        {"and the other way", holding({Action::STRAFE_RIGHT, Action::TURN_RIGHT, Action::FORWARD}), "W D",
+         1.0f},
+        {"with the modifier, a turn strafes anyway",
+         holding({Action::STRAFE, Action::STRAFE_LEFT, Action::TURN_RIGHT}), "A D LEFT_ALT", 0.0f},
+        {"fire and map", holding({Action::FIRE, Action::MAP}), "RIGHT_ALT SPACE", 0.0f},
+        {"the window's own actions are no game keys",
+         holding({Action::FULLSCREEN, Action::SCREENSHOT, Action::HELP}), "", 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameKeys k = game_keys(c.actions);
+        EXPECT_EQ(names(k.held), c.keys);
+        EXPECT_EQ(k.side, c.side);
+    }
+}
+
+// Remapped keys reach the game, and a recording, as the game's own names.
+TEST(KeyboardInput, BoundKeysAnswerForTheGamesOwn) {
+    Settings settings;
+    std::string error;
+    ASSERT_TRUE(parse_settings("[keys]\npreset = \"modern\"\n[mouse]\nturn = false\n", "s", settings, error));
+    for (bool exact : {false, true}) {
+        KeyboardInput input(exact, settings);
+        input.next_frame();
+        headless::set_input({1.0f / 60.0f, {KEY_UP, KEY_A, KEY_TAB}});
+        headless::set_mouse_buttons({MOUSE_BUTTON_LEFT});
+        EXPECT_TRUE(input.key_down(KEY_W));
+        EXPECT_TRUE(input.key_down(KEY_A)) << "A strafes: the game's A with Left Alt";
+        EXPECT_FALSE(input.key_down(KEY_D));
+        EXPECT_TRUE(input.key_down(KEY_LEFT_ALT));
+        EXPECT_TRUE(input.key_pressed(KEY_RIGHT_ALT));
+        EXPECT_TRUE(input.key_pressed(KEY_SPACE));
+        EXPECT_EQ(names(input.sample().held), "W A LEFT_ALT RIGHT_ALT SPACE");
+        headless::set_mouse_buttons({});
+    }
+}
+
+TEST(MouseTurn, TheCapturedPointerTurnsByItsSidewaysMotion) {
+    headless::reset();
+    InitWindow(1600, 900, "t");
+    MouseSettings settings;
+    settings.turn = true;
+    settings.sensitivity = 2.0;
+    MouseTurn mouse(settings);
+    headless::set_mouse_position({10.0f, 10.0f});
+    EXPECT_EQ(mouse.read(), 0.0f) << "the way to the centre is no turn";
+    EXPECT_TRUE(headless::cursor_hidden());
+    EXPECT_EQ(headless::mouse_position().x, 800.0f);
+    headless::set_mouse_position({840.0f, 300.0f});
+    EXPECT_EQ(mouse.read(), static_cast<float>(40.0 * 2.0 * MOUSE_TURN_PER_PIXEL));
+    EXPECT_EQ(headless::mouse_position().x, 800.0f) << "held at the centre";
+    headless::set_mouse_position({790.0f, 450.0f});
+    EXPECT_EQ(mouse.read(), static_cast<float>(-10.0 * 2.0 * MOUSE_TURN_PER_PIXEL));
+    // Focus lost: the pointer is given back and nothing turns.
+    headless::set_focused(false);
+    headless::set_mouse_position({100.0f, 450.0f});
+    EXPECT_EQ(mouse.read(), 0.0f);
+    EXPECT_FALSE(headless::cursor_hidden());
+    EXPECT_EQ(headless::mouse_position().x, 100.0f);
+    headless::set_focused(true);
+    EXPECT_EQ(mouse.read(), 0.0f) << "taken again";
+    EXPECT_TRUE(headless::cursor_hidden());
+    settings.invert = true;
+    MouseTurn inverted(settings);
+    inverted.read();
+    headless::set_mouse_position({801.0f, 450.0f});
+    EXPECT_EQ(inverted.read(), static_cast<float>(-2.0 * MOUSE_TURN_PER_PIXEL));
+    MouseTurn off{MouseSettings{}};
+    headless::set_mouse_position({900.0f, 450.0f});
+    EXPECT_EQ(off.read(), 0.0f);
+    headless::reset();
+}
+
+TEST(ScriptInput, TurnAndMoveAmountsComeFromTheirLines) {
+    replay::Script script;
+    std::string error;
+    ASSERT_TRUE(replay::parse_script("frame 0.5 turn=0.25\nframe 0.5 W\nframe 0.5 move=1,-0.5 turn=-2\n", "s",
+                                     script, error))
+        << error;
+    ScriptInput input(script);
+    Game game{};
+    const float turns[] = {0.25f, 0.0f, -2.0f};
+    const MoveAmount moves[] = {{0.0f, 0.0f}, {0.0f, 0.0f}, {1.0f, -0.5f}};
+    for (int i = 0; i < 3; ++i) {
+        input.next_frame(game);
+        EXPECT_EQ(input.turn_amount(), turns[i]) << i;
+        EXPECT_EQ(input.move_amount().forward, moves[i].forward) << i;
+        EXPECT_EQ(input.move_amount().side, moves[i].side) << i;
+    }
 }
