@@ -35,18 +35,28 @@ export XDG_CONFIG_HOME="$WORK/config"
 export SDL_VIDEODRIVER=x11
 
 # Starts Xvfb on a free display of 1600 x 900 x 24 (or WIDTHxHEIGHT x 24)
-# and exports DISPLAY.
+# and exports DISPLAY once the server answers a client: its socket file is
+# there well before that, and a game started in between (on a busy machine)
+# finds no display. Another Xvfb may take the same number at the same time;
+# then the next is tried.
 start_xvfb() {
   local n size="${1:-1600x900}"
+  command -v xdpyinfo >/dev/null || fail "xdpyinfo is not installed (scripts/setup installs x11-utils)"
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+    for _ in $(seq 300); do
       kill -0 "$XVFB_PID" 2>/dev/null || break
+      if [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
       sleep 0.1
     done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
   done
   fail "could not start Xvfb"
 }

@@ -16,29 +16,15 @@
 
 #include "replay/replay.hpp"
 #include "script/script.hpp"
+#include "support/hash_list.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Golden {
-    std::string name;
-    std::string hash;
-};
+using Golden = testsupport::Hashed;
 
-std::vector<Golden> goldens() {
-    std::vector<Golden> out;
-    std::ifstream in("tests/golden/frames.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        Golden g;
-        words >> g.name >> g.hash;
-        out.push_back(g);
-    }
-    return out;
-}
+std::vector<Golden> goldens() { return testsupport::read_hash_list("tests/golden/frames.txt"); }
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -47,14 +33,8 @@ std::string read_file(const fs::path& p) {
     return s.str();
 }
 
-// 64-bit FNV-1a over the RGBA bytes, row 0 first.
-std::string hash_pixels(const unsigned char* px, size_t n) {
-    uint64_t h = 1469598103934665603ull;
-    for (size_t i = 0; i < n; ++i) h = (h ^ px[i]) * 1099511628211ull;
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-    return buf;
-}
+// Over the RGBA bytes, row 0 first.
+std::string hash_pixels(const unsigned char* px, size_t n) { return testsupport::fnv1a_hex(px, n); }
 
 // Replays the script and hashes its first frame; "" when there is none.
 std::string frame_hash(const Golden& g, const fs::path& dir, bool avx2) {

@@ -1,0 +1,72 @@
+// Real recordings, made with --record in the window under Xvfb, replay the
+// same forever: each in tests/recordings/ is replayed (with either kernel
+// set) and its trace must hash to the value in tests/recordings/traces.txt.
+// A change that moves a number of the simulation, a draw call or a line the
+// game writes moves a hash; so does a reader that no longer plays an older
+// recording as it did.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "replay/replay.hpp"
+#include "script/script_file.hpp"
+#include "support/hash_list.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path FOLDER = "tests/recordings";
+
+using Recorded = testsupport::Hashed;
+
+std::string hash_text(const std::string& text) {
+    return testsupport::fnv1a_hex(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+}
+
+std::string trace_of(const replay::Script& script, bool avx2) {
+    char* buf = nullptr;
+    size_t len = 0;
+    std::FILE* trace = open_memstream(&buf, &len);
+    replay::Options options;
+    options.trace = trace;
+    options.avx2 = avx2;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(replay::run_replay(script, options), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::fclose(trace);
+    std::unique_ptr<char, decltype(&std::free)> owned(buf, &std::free);
+    // The game's own lines belong to what it did as much as the trace.
+    return std::string(buf, len) + out;
+}
+
+}  // namespace
+
+TEST(Recordings, EveryRecordingReplaysToItsTraceWithEitherKernelSet) {
+    const std::vector<Recorded> all = testsupport::read_hash_list((FOLDER / "traces.txt").string());
+    ASSERT_GE(all.size(), 2u) << "tests/recordings/traces.txt not found or short";
+    std::set<std::string> listed;
+    for (const Recorded& r : all) {
+        SCOPED_TRACE(r.name);
+        listed.insert(r.name);
+        replay::Script script;
+        std::string error;
+        const std::string path = (FOLDER / r.name).string();
+        ASSERT_TRUE(rc::load_script(path, script, error)) << error;
+        EXPECT_TRUE(script.recording && script.ended) << "not a whole recording";
+        for (bool avx2 : {true, false}) {
+            const std::string hash = hash_text(trace_of(script, avx2));
+            EXPECT_EQ(hash, r.hash) << (avx2 ? "AVX2" : "portable") << " kernels";
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(FOLDER)) {
+        if (entry.path().extension() != ".script") continue;
+        EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path() << " has no hash";
+    }
+}
