@@ -1,24 +1,74 @@
 # Installing and packaging: `cmake --install` and `cpack` (a Debian package).
 #
-# The game finds its fallback image in <bin>/../share/raycaster when the start
-# folder has none, so the two folders below stay side by side under any prefix.
+# Two layouts of the same files. `cmake --install` puts the programs in bin/
+# and the fallback image in share/raycaster/, under any prefix. The Debian
+# package (component deb, which only cpack installs) follows Debian's policy
+# for games, as Debian's own game packages do: the programs in /usr/games,
+# their data in /usr/share/games/raycaster, their manual pages in section 6.
+# The game finds its fallback image in either (src/game/missing_image.cpp).
 # raylib is linked in statically; the package depends on the shared libraries
-# the programs load (found by dpkg-shlibdeps) and on libgl1, which SDL opens at
-# run time.
+# the programs load (found by dpkg-shlibdeps) and on libgl1, which SDL opens
+# at run time.
 
-if(TARGET raycaster)
-  install(TARGETS raycaster RUNTIME DESTINATION bin)
-endif()
-install(TARGETS raycaster-replay RUNTIME DESTINATION bin)
-install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/raycaster)
-install(FILES ${CMAKE_SOURCE_DIR}/assets/desktop/raycaster.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/assets/desktop/raycaster.svg
-        DESTINATION share/icons/hicolor/scalable/apps)
-
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME raycaster)
 set(CPACK_PACKAGE_VERSION 0.1.0)
-set(CPACK_PACKAGE_CONTACT "raycaster developers <raycaster@localhost>")
+set(RAYCASTER_MAINTAINER "raycaster developers <raycaster@example.org>"
+    CACHE STRING "The Debian package's maintainer, as Name <address>")
+
+# The manual pages and the package's changelog, compressed as Debian wants
+# them (gzip -9n: no name or time stamp in the archive, so the same bytes
+# every time).
+set(PACKAGE_FILES ${CMAKE_BINARY_DIR}/package)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog.in ${PACKAGE_FILES}/changelog @ONLY)
+set(compressed "")
+foreach(source ${CMAKE_SOURCE_DIR}/docs/man/raycaster.6 ${CMAKE_SOURCE_DIR}/docs/man/raycaster-replay.6
+               ${PACKAGE_FILES}/changelog)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${PACKAGE_FILES}/${name}.gz
+    COMMAND sh -c "gzip -9nc \"$1\" >\"$2\"" sh ${source} ${PACKAGE_FILES}/${name}.gz
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}" VERBATIM)
+  list(APPEND compressed ${PACKAGE_FILES}/${name}.gz)
+endforeach()
+add_custom_target(raycaster-package-files ALL DEPENDS ${compressed})
+set(MAN_PAGES ${PACKAGE_FILES}/raycaster.6.gz ${PACKAGE_FILES}/raycaster-replay.6.gz)
+set(DESKTOP_ENTRY ${CMAKE_SOURCE_DIR}/assets/desktop/raycaster.desktop)
+set(ICON ${CMAKE_SOURCE_DIR}/assets/desktop/raycaster.svg)
+
+set(PROGRAMS raycaster-replay)
+if(TARGET raycaster)
+  list(PREPEND PROGRAMS raycaster)
+endif()
+
+# cmake --install
+install(TARGETS ${PROGRAMS} RUNTIME DESTINATION bin COMPONENT user)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/raycaster COMPONENT user)
+install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT user)
+install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT user)
+install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT user)
+
+# The Debian package
+install(TARGETS ${PROGRAMS} RUNTIME DESTINATION games COMPONENT deb EXCLUDE_FROM_ALL)
+# Stripped as Debian's dh_strip does: the symbols, and the compilers' notes in
+# .comment and .note too.
+foreach(program ${PROGRAMS})
+  install(CODE "execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+                  --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/${program}\"
+                  COMMAND_ERROR_IS_FATAL ANY)"
+          COMPONENT deb EXCLUDE_FROM_ALL)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/games/raycaster COMPONENT deb
+        EXCLUDE_FROM_ALL)
+install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${PACKAGE_FILES}/changelog.gz
+        DESTINATION share/doc/raycaster COMPONENT deb EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};raycaster;deb;/")
+set(CPACK_PACKAGE_CONTACT "${RAYCASTER_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RAYCASTER_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small first-person ray-casting game")
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "A 1600 x 900 window shows an 800 x 450 view rendered in software: textured\n"

@@ -109,15 +109,20 @@ bool load_missing_image(Image& out, const std::vector<std::string>& elsewhere) {
     return fail(MISSING_IMAGE_PATH, "not found; looked for " + listed(places));
 }
 
+std::vector<std::string> fallback_image_paths(const std::filesystem::path& program_dir) {
+    // Debian's games go in games/ with their data in share/games/.
+    const char* data = program_dir.filename() == "games" ? "../share/games/raycaster/missing.png"
+                                                         : "../share/raycaster/missing.png";
+    return {(program_dir / MISSING_IMAGE_PATH).string(), (program_dir / data).lexically_normal().string()};
+}
+
 std::vector<std::string> fallback_image_paths() {
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n <= 0) return {};
     // The link is the resolved path, so taking ".." lexically stays true to it.
-    const std::filesystem::path dir =
-        std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path();
-    return {(dir / MISSING_IMAGE_PATH).string(),
-            (dir / "../share/raycaster/missing.png").lexically_normal().string()};
+    return fallback_image_paths(
+        std::filesystem::path(std::string(exe, static_cast<size_t>(n))).parent_path());
 }
 
 }  // namespace rc

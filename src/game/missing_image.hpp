@@ -1,6 +1,7 @@
 // The fallback image, read once at start-up.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ bool load_missing_image(Image& out, const std::vector<std::string>& elsewhere = 
 
 // The game's places after the start folder: beside the program (a build tree
 // has a copy there), then an installed game's data folder, <folder of this
-// executable>/../share/raycaster, so that any installation prefix works.
-// Empty when the executable cannot be found.
+// executable>/../share/raycaster, so that any installation prefix works, or,
+// for a program in a folder named games (the Debian package's /usr/games),
+// ../share/games/raycaster. Empty when the executable cannot be found.
 std::vector<std::string> fallback_image_paths();
+// The same for a program in program_dir, a path with no symbolic links.
+std::vector<std::string> fallback_image_paths(const std::filesystem::path& program_dir);
 
 }  // namespace rc

@@ -1,7 +1,9 @@
 # The Debian package: built by cpack from the build tree, it holds exactly the
-# two programs, the fallback image, the desktop entry and the icon under /usr,
-# with raylib linked in (no libraylib needed) and the shared libraries the
-# programs load among its dependencies.
+# two programs in /usr/games, the fallback image in /usr/share/games, the
+# desktop entry, the icon, the two manual pages in section 6, the copyright
+# file and the changelog, with raylib linked in (no libraylib needed), the
+# shared libraries the programs load among its dependencies, the maintainer of
+# the build's setting, and lintian --pedantic finds no error and no warning.
 set -euo pipefail
 : "${RAYCASTER_BUILD:?set RAYCASTER_BUILD to the build tree}"
 work="$(mktemp -d)"
@@ -17,11 +19,15 @@ deb="${debs[0]}"
 # Every file (not folder) in the package, with its mode.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }' | sort >"$work/files"
 sort >"$work/expected" <<'LIST'
--rwxr-xr-x ./usr/bin/raycaster
--rwxr-xr-x ./usr/bin/raycaster-replay
+-rwxr-xr-x ./usr/games/raycaster
+-rwxr-xr-x ./usr/games/raycaster-replay
 -rw-r--r-- ./usr/share/applications/raycaster.desktop
+-rw-r--r-- ./usr/share/doc/raycaster/changelog.gz
+-rw-r--r-- ./usr/share/doc/raycaster/copyright
+-rw-r--r-- ./usr/share/games/raycaster/missing.png
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/raycaster.svg
--rw-r--r-- ./usr/share/raycaster/missing.png
+-rw-r--r-- ./usr/share/man/man6/raycaster-replay.6.gz
+-rw-r--r-- ./usr/share/man/man6/raycaster.6.gz
 LIST
 diff -u "$work/expected" "$work/files" || fail "the package's file list differs"
 
@@ -34,13 +40,28 @@ for lib in libc6 libsdl2-2.0-0 libstdc++6 libgl1; do
 done
 grep -q raylib <<<"$depends" && fail "Depends names raylib, which is linked in: $depends"
 
+maintainer="$(sed -n 's/^RAYCASTER_MAINTAINER:STRING=//p' "$RAYCASTER_BUILD/CMakeCache.txt")"
+[ -n "$maintainer" ] && [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] ||
+  fail "Maintainer '$(dpkg-deb -f "$deb" Maintainer)' is not the build's RAYCASTER_MAINTAINER '$maintainer'"
+
 dpkg-deb -x "$deb" "$work/root"
 for exe in raycaster raycaster-replay; do
-  needed="$(readelf -d "$work/root/usr/bin/$exe" | grep NEEDED || true)"
+  needed="$(readelf -d "$work/root/usr/games/$exe" | grep NEEDED || true)"
   grep -q raylib <<<"$needed" && fail "$exe needs a shared raylib: $needed"
-  readelf -S "$work/root/usr/bin/$exe" | grep -q '\.symtab' && fail "$exe is not stripped"
+  sections="$(readelf -S "$work/root/usr/games/$exe")"
+  grep -q '\.symtab' <<<"$sections" && fail "$exe is not stripped"
+  grep -q '\.comment' <<<"$sections" && fail "$exe keeps its .comment section"
 done
-cmp -s "$work/root/usr/share/raycaster/missing.png" assets/missing.png || fail "missing.png differs"
+cmp -s "$work/root/usr/share/games/raycaster/missing.png" assets/missing.png || fail "missing.png differs"
+zcat "$work/root/usr/share/doc/raycaster/changelog.gz" | grep -q -F -e " -- $maintainer  " ||
+  fail "the changelog's entry is not signed by $maintainer"
+for page in raycaster raycaster-replay; do
+  zcat "$work/root/usr/share/man/man6/$page.6.gz" | cmp -s - "docs/man/$page.6" || fail "the manual page $page.6 differs"
+done
 desktop-file-validate "$work/root/usr/share/applications/raycaster.desktop" ||
   fail "the desktop entry is not valid"
+# Informational and pedantic tags are reported, but only errors and warnings fail.
+lintian --pedantic --display-info --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+  { cat "$work/lintian" >&2; fail "lintian found errors or warnings"; }
+grep -E '^[IP]: ' "$work/lintian" || true
 echo "ok: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $depends"

@@ -9,7 +9,8 @@ prefix="$WORK/prefix"
 cmake --install "$RAYCASTER_BUILD" --prefix "$prefix" >"$WORK/install.log" ||
   { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
 for f in bin/raycaster bin/raycaster-replay share/raycaster/missing.png \
-         share/applications/raycaster.desktop share/icons/hicolor/scalable/apps/raycaster.svg; do
+         share/applications/raycaster.desktop share/icons/hicolor/scalable/apps/raycaster.svg \
+         share/man/man6/raycaster.6.gz share/man/man6/raycaster-replay.6.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 export RAYCASTER_GAME="$prefix/bin/raycaster"

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/missing_image.hpp"
@@ -92,4 +93,14 @@ TEST(MissingImage, TheOtherPlacesAreBesideTheProgramAndItsDataFolder) {
     const std::vector<std::string> expected{(dir / "assets/missing.png").string(),
                                             (dir.parent_path() / "share/raycaster/missing.png").string()};
     EXPECT_EQ(fallback_image_paths(), expected);
+
+    // Under any prefix, and in Debian's games layout.
+    const std::pair<const char*, std::vector<std::string>> layouts[] = {
+        {"/usr/games", {"/usr/games/assets/missing.png", "/usr/share/games/raycaster/missing.png"}},
+        {"/usr/bin", {"/usr/bin/assets/missing.png", "/usr/share/raycaster/missing.png"}},
+        {"/home/a/.local/bin",
+         {"/home/a/.local/bin/assets/missing.png", "/home/a/.local/share/raycaster/missing.png"}},
+        {"/opt/games/x", {"/opt/games/x/assets/missing.png", "/opt/games/share/raycaster/missing.png"}},
+    };
+    for (const auto& [dir, paths] : layouts) EXPECT_EQ(fallback_image_paths(dir), paths) << dir;
 }
