@@ -4,9 +4,9 @@ namespace rc {
 
 namespace {
 
-constexpr Kernels PORTABLE{false, floor_rows_portable, flat_band_portable, textured_full_row_portable};
+constexpr Kernels PORTABLE{false, floor_rows_portable, flat_band_portable, textured_run_portable};
 #if defined(__x86_64__)
-constexpr Kernels AVX2{true, floor_rows_avx2, flat_band_avx2, textured_full_row_avx2};
+constexpr Kernels AVX2{true, floor_rows_avx2, flat_band_avx2, textured_run_avx2};
 #endif
 
 }  // namespace

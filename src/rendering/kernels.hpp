@@ -13,7 +13,7 @@ struct Kernels {
     bool avx2;
     decltype(&floor_rows_portable) floor_rows;
     decltype(&flat_band_portable) flat_band;
-    decltype(&textured_full_row_portable) textured_full_row;
+    decltype(&textured_run_portable) textured_run;
 };
 
 bool avx2_available();

@@ -20,9 +20,9 @@ inline constexpr int BAND = 16;
 inline constexpr int BANDS = SCREEN_WIDTH / BAND;
 static_assert(SCREEN_WIDTH % BAND == 0);
 
-// Textured columns are drawn in groups of this many screen columns, row by
-// row within a group: the group's fogged texture columns stay in the first
-// level cache, and each row of the group is four cache lines of the frame.
+// Textured columns are drawn in groups of this many screen columns: the
+// group's fogged texture columns stay in the first level cache while its
+// spans are drawn, a run of columns at a time (below).
 inline constexpr int GROUP = 64;
 // Texels of those fogged texture columns per group; taller textures are
 // fogged pixel by pixel.
@@ -53,10 +53,11 @@ struct WallFrame {
     int32_t tex_start[SCREEN_WIDTH];
     int32_t tex_end[SCREEN_WIDTH];
     int64_t tex_x[SCREEN_WIDTH];
-    double tex_pos[SCREEN_WIDTH];  // at the row being drawn
+    double tex_pos[SCREEN_WIDTH];  // at the span's first row
     double tex_step[SCREEN_WIDTH];
     float tex_t[SCREEN_WIDTH];
-    uint32_t table[TABLE_TEXELS];  // entry k of the group from k0: its fogged texels at (k - k0) * height
+    int32_t tex_table[SCREEN_WIDTH];  // where the entry's fogged column starts in the table
+    uint32_t table[TABLE_TEXELS];     // the fogged columns of the group being drawn
 };
 
 // The rows of band b that every one of its flat columns covers, inside the
@@ -75,9 +76,12 @@ inline FlatBandRows flat_band_rows_of(const WallFrame& w, int b) {
 void flat_band_portable(const WallFrame& w, int b, Colour* pixels);
 void flat_band_avx2(const WallFrame& w, int b, Colour* pixels);
 
-// A row inside the span of every one of the textured entries k0 to k1, with
-// their fogged columns in the table.
-void textured_full_row_portable(WallFrame& w, const PreparedTexture& tex, int k0, int k1, uint32_t* row);
-void textured_full_row_avx2(WallFrame& w, const PreparedTexture& tex, int k0, int k1, uint32_t* row);
+// The spans of textured entries ka to kb (at most RUN of them), all their
+// rows, from their fogged columns in the table. The texture positions
+// advance from tex_pos by tex_step a row, as the rows go down; tex_pos itself
+// is left as it was.
+inline constexpr int RUN = 16;
+void textured_run_portable(const WallFrame& w, const PreparedTexture& tex, int ka, int kb, Colour* pixels);
+void textured_run_avx2(const WallFrame& w, const PreparedTexture& tex, int ka, int kb, Colour* pixels);
 
 }  // namespace rc

@@ -26,15 +26,27 @@ void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
     }
 }
 
-// The fogged texels of the texture columns of textured entries k0 to k1.
+// The fogged texels of the texture columns of textured entries k0 to k1,
+// each at its tex_table offset. A wall close by shows one texture column in
+// several screen columns side by side, at the same distance: those share
+// one fogged column, and columns at the same distance one fogged palette.
 bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1) {
     if (int64_t{k1 - k0} * tex.height > TABLE_TEXELS) return false;
+    const bool paletted = tex.paletted && tex.colours <= tex.height;
+    Colour fogged[256];
+    int32_t next = 0;
     for (int k = k0; k < k1; ++k) {
-        uint32_t* table = w.table + (k - k0) * tex.height;
+        const bool same_t = k > k0 && w.tex_t[k] == w.tex_t[k - 1];
+        if (same_t && w.tex_x[k] == w.tex_x[k - 1]) {
+            w.tex_table[k] = w.tex_table[k - 1];
+            continue;
+        }
+        w.tex_table[k] = next;
+        uint32_t* table = w.table + next;
+        next += tex.height;
         const int64_t tx = w.tex_x[k];
-        if (tex.paletted && tex.colours <= tex.height) {
-            Colour fogged[256];
-            fog_colours(tex.palette, tex.colours, w.tex_t[k], fogged);
+        if (paletted) {
+            if (!same_t) fog_colours(tex.palette, tex.colours, w.tex_t[k], fogged);
             const uint8_t* index = tex.index.data() + tx;
             for (int ty = 0; ty < tex.height; ++ty) table[ty] = bits(fogged[index[int64_t{ty} * tex.width]]);
         } else {
@@ -45,51 +57,31 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1) {
     return true;
 }
 
-// One row of textured entries k0 to k1. Each column keeps its own chain of
-// additions of its step; rows outside a column's span leave it alone.
-//
-// The texture position stays within [0, 1.5 height] (it starts at most half
-// way down and a span holds at most line_height rows of height / line_height
-// each), so with tables (height at most 2^16) the plain conversion is the
-// saturating one.
-void textured_row(WallFrame& w, const PreparedTexture& tex, bool tables, int k0, int k1, int y,
-                  uint32_t* row) {
+// Textured entries k0 to k1 fogged texel by texel (textures too tall for
+// the tables), column by column. The texture position stays within
+// [0, 1.5 height], so to_i32 only keeps a broken image harmless.
+void fogged_columns(WallFrame& w, const PreparedTexture& tex, int k0, int k1, Colour* pixels) {
     const int32_t hm = tex.height - 1;
-    if (!tables) {
-        for (int k = k0; k < k1; ++k) {
-            if (y < w.tex_start[k] || y >= w.tex_end[k]) continue;
-            const int64_t ty = to_i32(w.tex_pos[k]) & hm;  // textures of any height come here
-            row[w.tex_column[k]] = bits(apply_fog(tex.texels[ty * tex.width + w.tex_x[k]], w.tex_t[k]));
-            w.tex_pos[k] += w.tex_step[k];
-        }
-        return;
-    }
     for (int k = k0; k < k1; ++k) {
-        if (y < w.tex_start[k] || y >= w.tex_end[k]) continue;
-        row[w.tex_column[k]] = w.table[(k - k0) * tex.height + (static_cast<int32_t>(w.tex_pos[k]) & hm)];
-        w.tex_pos[k] += w.tex_step[k];
+        double pos = w.tex_pos[k];
+        uint32_t* out = row_of(pixels, w.tex_start[k]) + w.tex_column[k];
+        for (int y = w.tex_start[k]; y < w.tex_end[k]; ++y, out += SCREEN_WIDTH) {
+            const int64_t ty = to_i32(pos) & hm;
+            *out = bits(apply_fog(tex.texels[ty * tex.width + w.tex_x[k]], w.tex_t[k]));
+            pos += w.tex_step[k];
+        }
     }
 }
 
-// Textured entries k0 to k1 (one group of screen columns), row by row.
+// Textured entries k0 to k1 (one group of screen columns): their fogged
+// texture columns into the tables, then the spans, a run of entries at a time.
 void draw_textured_group(WallFrame& w, const PreparedTexture& tex, int k0, int k1, const Kernels& kernels,
                          Colour* pixels) {
-    int y0 = SCREEN_HEIGHT, y1 = 0, inner0 = 0, inner1 = SCREEN_HEIGHT;
-    for (int k = k0; k < k1; ++k) {
-        y0 = std::min(y0, w.tex_start[k]);
-        y1 = std::max(y1, w.tex_end[k]);
-        inner0 = std::max(inner0, w.tex_start[k]);
-        inner1 = std::min(inner1, w.tex_end[k]);
+    if (!build_tables(w, tex, k0, k1)) {
+        fogged_columns(w, tex, k0, k1, pixels);
+        return;
     }
-    const bool tables = build_tables(w, tex, k0, k1);
-    for (int y = y0; y < y1; ++y) {
-        uint32_t* row = row_of(pixels, y);
-        if (!tables || y < inner0 || y >= inner1) {
-            textured_row(w, tex, tables, k0, k1, y, row);
-            continue;
-        }
-        kernels.textured_full_row(w, tex, k0, k1, row);
-    }
+    for (int ka = k0; ka < k1; ka += RUN) kernels.textured_run(w, tex, ka, std::min(ka + RUN, k1), pixels);
 }
 
 }  // namespace
@@ -103,12 +95,26 @@ void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
     flat_band_rows(w, b, r.inner_last, r.last, pixels);
 }
 
-void textured_full_row_portable(WallFrame& w, const PreparedTexture& tex, int k0, int k1, uint32_t* row) {
+// Row by row, each row of the run's columns one stretch of the frame; the
+// texture positions are the run's own, from tex_pos, and a row outside a
+// column's span leaves its pixel and its position alone.
+void textured_run_portable(const WallFrame& w, const PreparedTexture& tex, int ka, int kb, Colour* pixels) {
     const int32_t hm = tex.height - 1;
-    const uint32_t* table = w.table;
-    for (int k = k0; k < k1; ++k, table += tex.height) {
-        row[w.tex_column[k]] = table[static_cast<int32_t>(w.tex_pos[k]) & hm];
-        w.tex_pos[k] += w.tex_step[k];
+    double pos[RUN];
+    int y0 = SCREEN_HEIGHT, y1 = 0;
+    for (int k = ka; k < kb; ++k) {
+        pos[k - ka] = w.tex_pos[k];
+        y0 = std::min(y0, w.tex_start[k]);
+        y1 = std::max(y1, w.tex_end[k]);
+    }
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = row_of(pixels, y);
+        for (int k = ka; k < kb; ++k) {
+            if (y < w.tex_start[k] || y >= w.tex_end[k]) continue;
+            double& p = pos[k - ka];
+            row[w.tex_column[k]] = w.table[w.tex_table[k] + (static_cast<int32_t>(p) & hm)];
+            p += w.tex_step[k];
+        }
     }
 }
 

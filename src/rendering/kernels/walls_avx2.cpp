@@ -1,5 +1,7 @@
 // The wall pass's AVX2 kernels: the same values as their portable forms in
-// walls.cpp, sixteen or four columns at a time.
+// walls.cpp, sixteen columns at a time.
+#include <algorithm>
+
 #include "rendering/pixels.hpp"
 #include "rendering/wall_frame.hpp"
 
@@ -47,27 +49,73 @@ __attribute__((target("avx2"))) void flat_band_avx2(const WallFrame& w, int b, C
     flat_partial_rows(w, x0, r.inner_last, r.last, pixels);
 }
 
-__attribute__((target("avx2"))) void textured_full_row_avx2(WallFrame& w, const PreparedTexture& tex, int k0,
-                                                            int k1, uint32_t* row) {
-    const __m128i hm = _mm_set1_epi32(tex.height - 1);
-    const __m128i lane_table = _mm_setr_epi32(0, tex.height, 2 * tex.height, 3 * tex.height);
-    int k = k0;
-    for (; k + 4 <= k1; k += 4) {
-        const __m256d p = _mm256_loadu_pd(w.tex_pos + k);
-        _mm256_storeu_pd(w.tex_pos + k, _mm256_add_pd(p, _mm256_loadu_pd(w.tex_step + k)));
-        const __m128i ty = _mm_and_si128(_mm256_cvttpd_epi32(p), hm);
-        alignas(16) uint32_t at[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(ty, lane_table));
-        const uint32_t* table = w.table + (k - k0) * tex.height;
-        row[w.tex_column[k]] = table[at[0]];
-        row[w.tex_column[k + 1]] = table[at[1]];
-        row[w.tex_column[k + 2]] = table[at[2]];
-        row[w.tex_column[k + 3]] = table[at[3]];
+namespace {
+
+// Whether entries ka to kb are RUN screen columns side by side.
+bool whole_run(const WallFrame& w, int ka, int kb) {
+    return kb - ka == RUN && w.tex_column[kb - 1] - w.tex_column[ka] == RUN - 1;
+}
+
+// The texel index of each of the sixteen lanes in the table, at their
+// positions pos.
+__attribute__((target("avx2"))) inline void texel_indices(const __m256d* pos, __m256i hm, __m256i at0,
+                                                          __m256i at1, int32_t* index) {
+    const __m256i ty0 = _mm256_set_m128i(_mm256_cvttpd_epi32(pos[1]), _mm256_cvttpd_epi32(pos[0]));
+    const __m256i ty1 = _mm256_set_m128i(_mm256_cvttpd_epi32(pos[3]), _mm256_cvttpd_epi32(pos[2]));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_add_epi32(_mm256_and_si256(ty0, hm), at0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(index + 8),
+                       _mm256_add_epi32(_mm256_and_si256(ty1, hm), at1));
+}
+
+}  // namespace
+
+// Sixteen columns side by side, row by row: each row of the run is one
+// stretch of sixteen pixels, and the sixteen texture positions stay in
+// registers down the rows. The texels are read one by one: the processor's
+// gathers are slower than separate loads. In the rows that only some of the
+// spans cover, the others keep their pixels and their positions. Other runs
+// take the portable kernel.
+__attribute__((target("avx2"))) void textured_run_avx2(const WallFrame& w, const PreparedTexture& tex, int ka,
+                                                       int kb, Colour* pixels) {
+    if (!whole_run(w, ka, kb)) {
+        textured_run_portable(w, tex, ka, kb, pixels);
+        return;
     }
-    const int32_t hmi = tex.height - 1;
-    for (; k < k1; ++k) {
-        row[w.tex_column[k]] = w.table[(k - k0) * tex.height + (static_cast<int32_t>(w.tex_pos[k]) & hmi)];
-        w.tex_pos[k] += w.tex_step[k];
+    const __m256i hm = _mm256_set1_epi32(tex.height - 1);
+    const __m256i at0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.tex_table + ka));
+    const __m256i at1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.tex_table + ka + 8));
+    __m256d pos[4], step[4];
+    for (int i = 0; i < 4; ++i) {
+        pos[i] = _mm256_loadu_pd(w.tex_pos + ka + 4 * i);
+        step[i] = _mm256_loadu_pd(w.tex_step + ka + 4 * i);
+    }
+    int y0 = SCREEN_HEIGHT, y1 = 0, inner0 = 0, inner1 = SCREEN_HEIGHT;
+    for (int k = ka; k < kb; ++k) {
+        y0 = std::min(y0, w.tex_start[k]);
+        y1 = std::max(y1, w.tex_end[k]);
+        inner0 = std::max(inner0, w.tex_start[k]);
+        inner1 = std::min(inner1, w.tex_end[k]);
+    }
+    const uint32_t* table = w.table;
+    alignas(32) int32_t index[RUN];
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = row_of(pixels, y) + w.tex_column[ka];
+        texel_indices(pos, hm, at0, at1, index);
+        if (y >= inner0 && y < inner1) {
+            for (int j = 0; j < RUN; ++j) row[j] = table[index[j]];
+            for (int i = 0; i < 4; ++i) pos[i] = _mm256_add_pd(pos[i], step[i]);
+            continue;
+        }
+        alignas(32) int64_t inside[RUN];
+        for (int j = 0; j < RUN; ++j) {
+            const bool in = w.tex_start[ka + j] <= y && y < w.tex_end[ka + j];
+            inside[j] = in ? -1 : 0;
+            if (in) row[j] = table[index[j]];
+        }
+        for (int i = 0; i < 4; ++i) {
+            const __m256d moves = _mm256_load_pd(reinterpret_cast<const double*>(inside + 4 * i));
+            pos[i] = _mm256_blendv_pd(pos[i], _mm256_add_pd(pos[i], step[i]), moves);
+        }
     }
 }
 
