@@ -7,6 +7,8 @@
 
 #include <raylib.h>
 
+#include "os/shown.hpp"
+
 namespace rc {
 
 namespace {
@@ -52,7 +54,7 @@ bool display_named(const char* program) {
     std::fprintf(stderr,
                  "%sno display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                  "to run without one: xvfb-run -a -s '-screen 0 1600x900x24' %s\n",
-                 CANNOT_OPEN, program);
+                 CANNOT_OPEN, shown(program).c_str());
     return false;
 }
 

@@ -15,13 +15,14 @@
 #include "game/decoder_limit.hpp"
 #include "math/pow2.hpp"
 #include "os/input_file.hpp"
+#include "os/shown.hpp"
 
 namespace rc {
 
 namespace {
 
 bool fail(const std::string& file, const std::string& fault) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), fault.c_str());
+    std::fprintf(stderr, "%s: %s\n", shown(file).c_str(), shown(fault).c_str());
     std::fflush(stderr);
     return false;
 }

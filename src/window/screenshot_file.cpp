@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "os/shown.hpp"
+
 namespace rc {
 
 namespace {
@@ -43,18 +45,18 @@ bool save_screenshot_file(const std::string& folder, int& next, const unsigned c
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
-            error = path + ": cannot save the screenshot: " + std::strerror(errno);
+            error = shown(path) + ": cannot save the screenshot: " + std::strerror(errno);
             return false;
         }
         const bool ok = write_all(fd, data, size);
         const int write_errno = errno;
         if (::close(fd) != 0 && ok) {
-            error = path + ": cannot save the screenshot: " + std::strerror(errno);
+            error = shown(path) + ": cannot save the screenshot: " + std::strerror(errno);
             ::unlink(path.c_str());
             return false;
         }
         if (!ok) {
-            error = path + ": cannot save the screenshot: " + std::strerror(write_errno);
+            error = shown(path) + ": cannot save the screenshot: " + std::strerror(write_errno);
             ::unlink(path.c_str());
             return false;
         }
@@ -62,7 +64,7 @@ bool save_screenshot_file(const std::string& folder, int& next, const unsigned c
         next = n + 1;
         return true;
     }
-    error = folder + ": cannot save the screenshot: every name up to " + screenshot_name(LAST_NUMBER) +
+    error = shown(folder) + ": cannot save the screenshot: every name up to " + screenshot_name(LAST_NUMBER) +
             " is taken";
     return false;
 }

@@ -5,6 +5,7 @@
 #include <rlgl.h>
 
 #include "model/frame.hpp"
+#include "os/shown.hpp"
 #include "window/keyboard_input.hpp"
 #include "window/screenshot_file.hpp"
 
@@ -132,10 +133,10 @@ void WindowScreen::save_screenshot() {
     std::string written, error;
     if (!png || size <= 0) {
         std::fprintf(stderr, "%s: cannot save the screenshot: the picture could not be encoded\n",
-                     shots_folder_.c_str());
+                     shown(shots_folder_).c_str());
     } else if (save_screenshot_file(shots_folder_, next_shot_, png, static_cast<size_t>(size), written,
                                     error)) {
-        std::fprintf(stderr, "screenshot saved as %s\n", written.c_str());
+        std::fprintf(stderr, "screenshot saved as %s\n", shown(written).c_str());
     } else {
         std::fprintf(stderr, "%s\n", error.c_str());
     }

@@ -68,6 +68,13 @@ run --play "$WORK/empty.script"
 [ "$err" = "$WORK/empty.script: the script has no frame lines, so there is nothing to play" ] ||
   fail "--play of no frames: $err"
 
+# A recording cut short (no closing line) is played after one line saying
+# so, the same line as the replay tool's; here the missing display stops it next.
+head -n 5 tests/recordings/pickup_and_shots.script >"$WORK/cut.script"
+run --play "$WORK/cut.script"
+[ "$(head -n 1 "$WORK/err")" = "$WORK/cut.script: the recording was cut short after frame 2; playing the frames it has" ] &&
+  [ "$status" = 1 ] || fail "--play of a cut recording: status $status, $err"
+
 # "--" ends the options: a file may begin with "-". A name with a newline is
 # shown escaped, so that the error stays one line.
 cp "$WORK/bad.script" "$WORK/-x"

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/shown.hpp"
+
 #include <libdeflate.h>
 
 namespace replay {
@@ -58,7 +60,7 @@ ssize_t write_stdout(void* cookie, const char* data, size_t n) {
 }  // namespace
 
 void WriteCheck::fail(const std::string& name, int err) {
-    if (ok()) failure_ = name + ": " + std::strerror(err);
+    if (ok()) failure_ = rc::shown(name) + ": " + std::strerror(err);
 }
 
 bool write_line(std::FILE* f, const std::string& line) {

@@ -196,6 +196,36 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
     }
 }
 
+TEST(ReplayTool, ARecordingCutShortSaysSoInOneLineAndPlaysWhatItHas) {
+    const std::string header =
+        "# Recorded by raycaster --record on 2030-01-01 00:00:00 UTC.\n"
+        "# Replay script format 1: one \"frame DT KEY...\" line per frame of the window.\n";
+    const std::string frames = "frame 0.0166666675 W\nframe 0.0166666675\n";
+    struct Case {
+        std::string text;
+        size_t frames;
+        std::string err;
+    };
+    const Case cases[] = {
+        {header + frames + "# The recording ends here, after frame 2.\n", 2, ""},
+        {header + frames, 2,
+         "rec.script: the recording was cut short after frame 2; playing the frames it has\n"},
+        {header + frames + "frame 0.", 2,
+         "rec.script: the recording was cut short after frame 2; playing the frames it has\n"},
+        {header, 0, "rec.script: the recording was cut short after frame 0; playing the frames it has\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        dir.add_assets();
+        dir.write("rec.script", c.text);
+        auto r = run_replay_tool(dir, {"--trace", "t.jsonl", "rec.script"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(split_lines(testsupport::read_file(dir.file("t.jsonl"))).size(), c.frames);
+    }
+}
+
 TEST(ReplayTool, StandardInputIsNamedDashInErrors) {
     TempDir dir;
     dir.add_assets();
