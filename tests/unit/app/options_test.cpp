@@ -30,6 +30,14 @@ TEST(CommandLine, OptionsAndFaults) {
         {{"--record", "a", "--play", "b"}, false, Mode::KEYBOARD, "give one of --record and --play, once"},
         {{"--record", "a", "--record", "b"}, false, Mode::KEYBOARD, "give one of --record and --play, once"},
         {{"--bogus", "--help"}, false, Mode::KEYBOARD, "unknown argument '--bogus'"},
+        // "--" ends the options: what follows is a file, or nothing the game takes.
+        {{"--"}, true, Mode::KEYBOARD, ""},
+        {{"--play", "--", "-x"}, true, Mode::PLAY, "-x"},
+        {{"--record", "--", "--help"}, true, Mode::RECORD, "--help"},
+        {{"--play", "-x"}, true, Mode::PLAY, "-x"},
+        {{"--", "--help"}, false, Mode::KEYBOARD, "unknown argument '--help'"},
+        {{"--play", "--", "a", "--record", "b"}, false, Mode::KEYBOARD, "unknown argument '--record'"},
+        {{"two\nlines"}, false, Mode::KEYBOARD, "unknown argument 'two\\nlines'"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"raycaster"};

@@ -3,13 +3,19 @@
 // the same error, however the text comes in.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <raylib.h>
 
+#include "os/stop_signals.hpp"
 #include "script/script.hpp"
 
 namespace {
@@ -211,4 +217,25 @@ TEST(ReplayScript, AFileThatCannotBeReadIsLineZero) {
     EXPECT_FALSE(replay::parse_script(folder, "here", script, error));
     std::fclose(folder);
     EXPECT_EQ(error, "here:0: cannot read the script: Is a directory");
+}
+
+TEST(ReplayScript, AStopEndsTheWaitForAPipeThatSaysNothing) {
+    // The writer stays, silent, as a FIFO's or a terminal's would: only the
+    // stop that a signal asks for ends the read.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    rc::catch_stop_signals();
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::raise(SIGTERM);
+    });
+    Script script;
+    std::string error = "untouched";
+    EXPECT_FALSE(replay::parse_script_fd(fds[0], "-", script, error));
+    stopper.join();
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(rc::stop_requested());
+    rc::clear_stop_request();
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
