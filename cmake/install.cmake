@@ -43,6 +43,7 @@ endif()
 # cmake --install
 install(TARGETS ${PROGRAMS} RUNTIME DESTINATION bin COMPONENT user)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/raycaster COMPONENT user)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/raycaster/weapons COMPONENT user)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT user)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT user)
 install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT user)
@@ -59,6 +60,8 @@ foreach(program ${PROGRAMS})
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/games/raycaster COMPONENT deb
         EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/games/raycaster/weapons
+        COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT deb EXCLUDE_FROM_ALL)

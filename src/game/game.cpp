@@ -9,6 +9,7 @@
 #include "rendering/view.hpp"
 #include "simulation/controls.hpp"
 #include "simulation/entities.hpp"
+#include "simulation/input.hpp"
 #include "simulation/occupancy.hpp"
 
 namespace rc {
@@ -42,6 +43,7 @@ void render_frame(Game& g) {
     render_view(*g.renderer, g.player, g.world.grid(), g.sprites_to_render, draw_floor_and_ceiling,
                 g.pixels.data(), g.z_buffer.data());
     present(g);
+    g.hud->draw(g.player, draw_minimap, g.screen && g.screen->help_held());
     if (g.screen) g.screen->end_picture();
     EndDrawing();
     if (g.screen) g.screen->after_present();
@@ -49,6 +51,7 @@ void render_frame(Game& g) {
 
 void simulate_frame(Game& g) {
     update_player(g.world, g.entities, g.player);
+    if (g.hud->options().fps_counter) g.hud->count_frame(frame_time());
     update_entities(g.entities, g.player);
     move_followers(g.world, g.entities);
     update_world_occupied_cells(g.world, g.entities, g.player);
@@ -96,6 +99,9 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.assets.assert_loaded();
     g.renderer = std::make_unique<Renderer>(g.assets, options.avx2);
     build_level(g.world, g.player, g.entities, g.sprites_to_render);
+    g.hud = std::make_unique<Hud>(options.hud, options.fallback_images);
+    g.hud->load();
+    set_line_listener(g.hud.get());
 
     // Room for every sprite and every cell, so that no frame has to grow a
     // list unless a script adds entities.
@@ -107,6 +113,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
 }
 
 void stop_game(Game& g) {
+    set_line_listener(nullptr);
+    g.hud->unload();
     g.renderer.reset();
     g.assets.free();
     FrameBuffer().swap(g.pixels);

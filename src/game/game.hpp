@@ -8,6 +8,7 @@
 
 #include <raylib.h>
 
+#include "game/hud.hpp"
 #include "model/assets.hpp"
 #include "model/frame.hpp"
 #include "model/grid.hpp"
@@ -23,11 +24,12 @@ namespace rc {
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual void window_opened() {}   // right after the window opens
-    virtual void begin_picture() {}   // after BeginDrawing, before the background is cleared
-    virtual void end_picture() {}     // after the picture, before EndDrawing
-    virtual void after_present() {}   // after EndDrawing, before the simulation
-    virtual void window_closing() {}  // before the window closes
+    virtual void window_opened() {}             // right after the window opens
+    virtual void begin_picture() {}             // after BeginDrawing, before the background is cleared
+    virtual void end_picture() {}               // after the picture, before EndDrawing
+    virtual void after_present() {}             // after EndDrawing, before the simulation
+    virtual void window_closing() {}            // before the window closes
+    virtual bool help_held() { return false; }  // the keys in force over the picture
 };
 
 // Every long-lived object of a run, owned by whoever started it.
@@ -42,6 +44,7 @@ struct Game {
     EntityList entities;
     SpriteList sprites_to_render;
     std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
+    std::unique_ptr<Hud> hud;            // hears the game's lines for the whole run
     bool window;                         // whether this run opened the window
     Screen* screen = nullptr;            // the run's, or null
 };
@@ -58,6 +61,8 @@ struct StartOptions {
     std::vector<std::string> fallback_images = {};
     // Owned by the caller; used only with a window.
     Screen* screen = nullptr;
+    // Off by default, as the game was built.
+    HudOptions hud = {};
 };
 
 // Start-up: the window, the map, the fallback image, the image tables, the

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <tuple>
 
 namespace headless {
 
@@ -37,6 +38,8 @@ struct State {
     FrameInput spare;  // the next frame's input is read into it
     std::vector<DrawCall> draws;
     std::map<unsigned, std::vector<Color>> textures;
+    std::map<unsigned, std::pair<int, int>> texture_sizes;
+    size_t presented = 0;
     unsigned next_texture_id = 1;
     // The last upload is read from its texture's own store; once that
     // texture is unloaded, its store moves here.
@@ -104,7 +107,19 @@ void set_input(FrameInput now, FrameInput before) {
 }
 
 const std::vector<DrawCall>& draws() { return state().draws; }
-void clear_draws() { state().draws.clear(); }
+void clear_draws() {
+    state().draws.clear();
+    state().presented = 0;
+}
+size_t draws_presented() { return state().presented; }
+bool texture_pixels(unsigned id, int& width, int& height, const std::vector<Color>*& pixels) {
+    auto& s = state();
+    auto it = s.textures.find(id);
+    if (it == s.textures.end()) return false;
+    std::tie(width, height) = s.texture_sizes[id];
+    pixels = &it->second;
+    return true;
+}
 const std::vector<Color>& last_upload() {
     auto& s = state();
     auto it = s.textures.find(s.last_upload_id);
@@ -175,7 +190,7 @@ bool WindowShouldClose(void) {
 }
 
 void BeginDrawing(void) {}
-void EndDrawing(void) {}
+void EndDrawing(void) { state().presented = state().draws.size(); }
 
 float GetFrameTime(void) { return state().current.dt; }
 
@@ -219,6 +234,11 @@ void DrawLine(int x1, int y1, int x2, int y2, Color c) {
                                       double(c.g), double(c.b), double(c.a)});
 }
 
+void DrawTexturePro(Texture2D texture, Rectangle, Rectangle dest, Vector2, float, Color c) {
+    headless::record(DrawKind::TEXTURE, {dest.x, dest.y, dest.width, dest.height, double(texture.id),
+                                         double(c.r), double(c.g), double(c.b), double(c.a)});
+}
+
 void DrawTextureNPatch(Texture2D, NPatchInfo, Rectangle dest, Vector2, float, Color) {
     headless::record(DrawKind::NPATCH, {dest.x, dest.y, dest.width, dest.height});
 }
@@ -252,6 +272,7 @@ Texture2D LoadTextureFromImage(Image image) {
     tex.height = image.height;
     tex.mipmaps = 1;
     tex.format = image.format;
+    s.texture_sizes[tex.id] = {image.width, image.height};
     auto& store = s.textures[tex.id];
     size_t n = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
     const Color* px = static_cast<const Color*>(image.data);
@@ -279,4 +300,5 @@ void UnloadTexture(Texture2D texture) {
     if (it == s.textures.end()) return;
     if (texture.id == s.last_upload_id) s.unloaded_upload = std::move(it->second);
     s.textures.erase(it);
+    s.texture_sizes.erase(texture.id);
 }

@@ -22,7 +22,7 @@ struct FrameInput {
 // returns true, or returns false to make the window ask to close.
 using FrameSource = std::function<bool(FrameInput&)>;
 
-enum class DrawKind { CLEAR, NPATCH, RECT, LINE };
+enum class DrawKind { CLEAR, NPATCH, RECT, LINE, TEXTURE };
 
 struct DrawCall {
     DrawKind kind;
@@ -42,6 +42,13 @@ void set_input(FrameInput now, FrameInput before = {});
 
 const std::vector<DrawCall>& draws();
 void clear_draws();
+// How many of draws() came before the last EndDrawing: the rest (the
+// collision step's boxes) reach the window with the next frame's picture.
+size_t draws_presented();
+
+// A texture's size and pixels, as loaded or last updated; false for an
+// unknown id.
+bool texture_pixels(unsigned id, int& width, int& height, const std::vector<Color>*& pixels);
 
 // The pixels last passed to UpdateTexture while uploads were kept (empty
 // before the first).

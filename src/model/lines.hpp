@@ -12,7 +12,18 @@ inline constexpr const char* LINE_PICKUP = "TODO: implement picking up items.";
 inline constexpr const char* LINE_HITS = "Raycast hits";
 inline constexpr const char* LINE_MISSES = "Raycast MISSES";
 
-// One line of the game's own on standard output, flushed at once.
+// One line of the game's own on standard output, flushed at once, and told
+// to the listener, if one is set.
 void say(const char* line);
+
+// Hears every line the game says (the HUD shows some of them on screen).
+class LineListener {
+public:
+    virtual ~LineListener() = default;
+    virtual void heard(const char* line) = 0;
+};
+
+// The listener stays with its owner, which sets it back to null before it goes.
+void set_line_listener(LineListener* listener);
 
 }  // namespace rc

@@ -179,6 +179,10 @@ bool Recording::write_frame(const FrameSample& frame, std::string& error) {
     return true;
 }
 
+bool Recording::write_commands(const std::string& lines, std::string& error) {
+    return write_all(lines.data(), lines.size(), error);
+}
+
 bool Recording::finish(std::string& error) {
     const std::string end = recording_end(frames_);
     bool ok = write_all(end.data(), end.size(), error);

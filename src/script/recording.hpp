@@ -66,6 +66,9 @@ public:
     int open_status() const { return is_input_ ? 2 : 1; }
 
     bool write_frame(const FrameSample& frame, std::string& error);
+    // Script commands for the start, before the first frame line (the HUD's,
+    // say), each ending in a newline.
+    bool write_commands(const std::string& lines, std::string& error);
     // Writes the closing line and closes the file.
     bool finish(std::string& error);
 

@@ -187,15 +187,17 @@ Command parse_command(const std::vector<std::string_view>& words) {
         expect_args(words, 1, "N (0 none, 1 pistol)");
         c.kind = Command::Kind::GUN;
         c.gun = static_cast<int32_t>(whole(words[1], "N", -2147483648.0, 2147483647.0));
-    } else if (name == "floors") {
+    } else if (name == "floors" || name == "hud" || name == "fps_counter") {
         expect_args(words, 1, "'on' or 'off'");
-        c.kind = Command::Kind::FLOORS;
+        c.kind = name == "floors" ? Command::Kind::FLOORS
+                 : name == "hud"  ? Command::Kind::HUD
+                                  : Command::Kind::FPS_COUNTER;
         if (words[1] == "on")
             c.floors = true;
         else if (words[1] == "off")
             c.floors = false;
         else
-            throw Fault{"floors: expected 'on' or 'off', not " + quoted(words[1])};
+            throw Fault{std::string(name) + ": expected 'on' or 'off', not " + quoted(words[1])};
     } else if (name == "cell") {
         expect_args(words, 3, "X Y VALUE");
         c.kind = Command::Kind::CELL;

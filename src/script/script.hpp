@@ -30,11 +30,11 @@ struct CellChange {
 };
 
 struct Command {
-    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL } kind;
+    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER } kind;
     Pose pose{};
     Spawn spawn{};
     int32_t gun = 0;
-    bool floors = true;
+    bool floors = true;  // floors, and the on or off of hud and fps_counter
     CellChange cell{};
 };
 

@@ -55,7 +55,14 @@ struct InputScope {
 
 int run_session(const Session& session) {
     const Settings defaults;
-    KeyboardInput keyboard(session.recording != nullptr, session.settings ? *session.settings : defaults);
+    const Settings& settings = session.settings ? *session.settings : defaults;
+    KeyboardInput keyboard(session.recording != nullptr, settings);
+    // A replay of the recording shows the view the player had.
+    std::string error;
+    if (session.recording && !session.recording->write_commands(view_commands(settings), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
     std::optional<ScriptInput> script;
     if (session.script) script.emplace(*session.script);
 
@@ -64,11 +71,13 @@ int run_session(const Session& session) {
     StartOptions options;
     options.screen = session.screen;
     options.fallback_images = session.fallback_images;
+    options.hud.enabled = settings.view.hud;
+    options.hud.fps_counter = settings.view.fps_counter;
+    options.hud.help = help_lines(settings);
     const int status = run_game(&hooks, options);
     keyboard.release_mouse();
     if (status != 0 || hooks.failed()) return status == 0 ? 1 : status;
     // Finished: the closing line says that nothing was cut.
-    std::string error;
     if (session.recording && !session.recording->finish(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -337,3 +337,32 @@ std::string default_settings_text() {
 }
 
 }  // namespace rc
+
+namespace rc {
+
+std::vector<std::string> help_lines(const Settings& s) {
+    std::vector<std::string> lines{"KEYS IN FORCE (ESCAPE QUITS)", ""};
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        std::string line = ACTION_NAMES[a].key;
+        line.resize(16, ' ');
+        const std::vector<int>& keys = s.keys.keys[a];
+        for (size_t i = 0; i < keys.size(); ++i) line += (i ? ", " : "") + key_name(keys[i]);
+        if (keys.empty()) line += "-";
+        lines.push_back(line);
+    }
+    if (s.mouse.turn) lines.push_back("mouse           turns");
+    if (s.gamepad.enabled) {
+        lines.push_back("gamepad         left stick walks, right stick turns");
+        lines.push_back("                A or right trigger fires, Y the map");
+    }
+    return lines;
+}
+
+std::string view_commands(const Settings& s) {
+    std::string lines;
+    if (s.view.hud) lines += "hud on\n";
+    if (s.view.fps_counter) lines += "fps_counter on\n";
+    return lines;
+}
+
+}  // namespace rc

@@ -97,4 +97,12 @@ bool load_settings(const std::string& path, bool required, Settings& out, std::s
 // A complete settings file of the defaults, a comment on each setting.
 std::string default_settings_text();
 
+// The keys in force, a line an action (and the mouse and the gamepad when
+// they are on), for the help over the picture.
+std::vector<std::string> help_lines(const Settings& settings);
+
+// The script commands that give a replay of a recording the view the player
+// had (the HUD, the frame counter), a line each; empty at the defaults.
+std::string view_commands(const Settings& settings);
+
 }  // namespace rc

@@ -116,6 +116,8 @@ void WindowScreen::after_present() {
     if (scaled_) draw_into_target();
 }
 
+bool WindowScreen::help_held() { return any_down(settings_.keys[Action::HELP]); }
+
 void WindowScreen::window_closing() {
     draw_into_window();
     if (have_target_) UnloadRenderTexture(target_);

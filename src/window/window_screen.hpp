@@ -26,6 +26,7 @@ public:
     void end_picture() override;
     void after_present() override;
     void window_closing() override;
+    bool help_held() override;
 
 private:
     void keep_on_monitor();

@@ -68,6 +68,9 @@ void TempDir::add_assets() const {
     fs::create_directories(file("assets"));
     fs::copy_file(std::string(RAYCASTER_SOURCE_DIR) + "/assets/missing.png", file("assets/missing.png"),
                   fs::copy_options::overwrite_existing);
+    fs::create_directories(file("assets/weapons"));
+    fs::copy_file(std::string(RAYCASTER_SOURCE_DIR) + "/assets/weapons/pistol.png",
+                  file("assets/weapons/pistol.png"), fs::copy_options::overwrite_existing);
 }
 
 std::string read_file(const std::string& path) {

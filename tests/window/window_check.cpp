@@ -1,6 +1,9 @@
 // Checks on screenshots of the real window:
 //   window-check scaled SHOT FRAME   every window pixel is the frame pixel (x/2, y/2)
 //   window-check minimap SHOT        the start state's minimap marker and lines are there
+//   window-check near SHOT PICTURE   the shot is the replay tool's picture of the window,
+//                                    but for at most 0.5% of its pixels (the card's lines
+//                                    and blending round their own way)
 //   window-check fitted SHOT PICTURE  a window of any size shows the 1600 x 900 picture
 //                                    (PICTURE itself, or an 800 x 450 frame doubled) scaled
 //                                    to the largest 16:9 box that fits, centred on the
@@ -137,6 +140,25 @@ int minimap(const char* shot_path) {
     return faults ? 1 : 0;
 }
 
+int near(const char* shot_path, const char* picture_path) {
+    Picture shot(shot_path), picture(picture_path);
+    if (!shot.px || !picture.px) return std::fprintf(stderr, "cannot read the pictures\n"), 1;
+    if (shot.w != picture.w || shot.h != picture.h) return std::fprintf(stderr, "sizes differ\n"), 1;
+    long wrong = 0;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x) {
+            const unsigned char *a = shot.at(x, y), *b = picture.at(x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a[c] - b[c]) > 2) {
+                    ++wrong;
+                    break;
+                }
+        }
+    const double share = static_cast<double>(wrong) / (static_cast<double>(shot.w) * shot.h);
+    std::fprintf(stderr, "%ld pixels (%.3f%%) differ\n", wrong, 100.0 * share);
+    return share <= 0.005 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +166,9 @@ int main(int argc, char** argv) {
     if (mode == "scaled" && argc == 4) return scaled(argv[2], argv[3]);
     if (mode == "minimap" && argc == 3) return minimap(argv[2]);
     if (mode == "fitted" && argc == 4) return fitted(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: window-check scaled SHOT FRAME | minimap SHOT | fitted SHOT PICTURE\n");
+    if (mode == "near" && argc == 4) return near(argv[2], argv[3]);
+    std::fprintf(
+        stderr,
+        "usage: window-check scaled SHOT FRAME | minimap SHOT | fitted SHOT PICTURE | near SHOT PICTURE\n");
     return 2;
 }

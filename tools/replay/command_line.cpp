@@ -91,16 +91,18 @@ bool check_trace(const CommandLine& cl, size_t frames, std::string& error) {
         if (access(folder.c_str(), W_OK | X_OK) != 0)
             return fault(error, t, "cannot write the trace: " + reason(errno));
     }
-    if (!cl.frames_dir.empty()) {
-        if (frame_dump(t, cl.frames_dir, frames)) return fault(error, t, "a frame dump would overwrite it");
-        if (absolute_form(t) == absolute_form(cl.frames_dir))
-            return fault(error, t, "named both as the trace and as the frames folder");
+    for (const std::string* dir : {&cl.frames_dir, &cl.window_dir}) {
+        if (dir->empty()) continue;
+        if (frame_dump(t, *dir, frames)) return fault(error, t, "a frame dump would overwrite it");
+        if (absolute_form(t) == absolute_form(*dir))
+            return fault(error, t,
+                         std::string("named both as the trace and as the ") +
+                             (dir == &cl.frames_dir ? "frames" : "window") + " folder");
     }
     return true;
 }
 
-bool check_frames(const CommandLine& cl, size_t frames, std::string& error) {
-    const std::string& f = cl.frames_dir;
+bool check_frames(const CommandLine& cl, const std::string& f, size_t frames, std::string& error) {
     std::error_code ec;
     fs::file_status st = examine(f, ec);
     if (ec) return fault(error, f, "cannot examine the folder: " + ec.message());
@@ -155,7 +157,8 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             out = CommandLine{};
             out.help = true;
             return true;
-        } else if (!options_end && (arg == "--trace" || arg == "--frames" || arg == "--jobs")) {
+        } else if (!options_end &&
+                   (arg == "--trace" || arg == "--frames" || arg == "--window" || arg == "--jobs")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -167,7 +170,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
                 }
                 continue;
             }
-            (arg == "--trace" ? out.trace_path : out.frames_dir) = argv[++i];
+            (arg == "--trace"    ? out.trace_path
+             : arg == "--frames" ? out.frames_dir
+                                 : out.window_dir) = argv[++i];
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
             error = "unknown option '" + rc::shown(arg) + "'";
             return false;
@@ -187,20 +192,23 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
 }
 
 bool check_outputs(const CommandLine& cl, size_t frames, std::string& error) {
-    if (!cl.frames_dir.empty() && !check_frames(cl, frames, error)) return false;
+    if (!cl.frames_dir.empty() && !check_frames(cl, cl.frames_dir, frames, error)) return false;
+    if (!cl.window_dir.empty() && !check_frames(cl, cl.window_dir, frames, error)) return false;
+    if (!cl.frames_dir.empty() && absolute_form(cl.frames_dir) == absolute_form(cl.window_dir))
+        return fault(error, cl.window_dir, "named both as the frames folder and as the window folder");
     if (!cl.trace_path.empty() && !check_trace(cl, frames, error)) return false;
     return true;
 }
 
 bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error) {
     trace = nullptr;
-    if (!cl.frames_dir.empty()) {
+    for (const std::string& dir : {cl.frames_dir, cl.window_dir}) {
+        if (dir.empty()) continue;
         std::error_code ec;
-        fs::create_directories(cl.frames_dir, ec);
-        if (ec) return fault(error, cl.frames_dir, "cannot make the folder: " + ec.message());
-        if (!fs::is_directory(cl.frames_dir, ec))
-            return fault(error, cl.frames_dir,
-                         "cannot make the folder: " + (ec ? ec.message() : reason(ENOTDIR)));
+        fs::create_directories(dir, ec);
+        if (ec) return fault(error, dir, "cannot make the folder: " + ec.message());
+        if (!fs::is_directory(dir, ec))
+            return fault(error, dir, "cannot make the folder: " + (ec ? ec.message() : reason(ENOTDIR)));
     }
     if (!cl.trace_path.empty()) {
         int fd = ::open(cl.trace_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

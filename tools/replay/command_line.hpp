@@ -11,6 +11,7 @@ namespace replay {
 struct CommandLine {
     std::string trace_path;   // empty: no trace
     std::string frames_dir;   // empty: no frame dumps
+    std::string window_dir;   // empty: no pictures of the window
     std::string script_path;  // "-": standard input
     bool help = false;        // --help: the usage, and nothing else
     int jobs = 0;             // workers for the frame dumps; 0: one a core, at most 8
@@ -31,7 +32,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
 // "PATH: what is wrong".
 bool check_outputs(const CommandLine& cl, size_t frames, std::string& error);
 
-// Makes the frames folder and opens the trace (null when none is asked for),
+// Makes the frames and window folders and opens the trace (null when none is asked for),
 // unbuffered so that each trace line goes out in one write. On a fault, error
 // holds "PATH: what is wrong".
 bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error);

@@ -1,4 +1,4 @@
-// raycaster-replay [--trace FILE] [--frames DIR] [--jobs N] SCRIPT
+// raycaster-replay [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -11,11 +11,13 @@
 
 namespace {
 
-constexpr const char* USAGE = "usage: raycaster-replay [--trace FILE] [--frames DIR] [--jobs N] SCRIPT";
+constexpr const char* USAGE =
+    "usage: raycaster-replay [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT";
 constexpr const char* HELP =
     "  SCRIPT          the replay script (or a recording); - reads standard input\n"
     "  --trace FILE    one JSON line a frame: the player, the entities, the cells, the draw calls\n"
     "  --frames DIR    each frame as DIR/frame-NNNNNN.png\n"
+    "  --window DIR    each frame as the 1600 x 900 window showed it (minimap and HUD too)\n"
     "  --jobs N        worker threads that deflate the frames (default: one a core, at most 8)\n"
     "  --              ends the options: a SCRIPT after it may begin with '-'\n"
     "  --help          show this text\n";
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
     options.trace_name = cl.trace_path;
     options.frames_dir = cl.frames_dir;
+    options.window_dir = cl.window_dir;
     options.jobs = cl.jobs;
     replay::WriteCheck check;
     options.check = &check;

@@ -8,6 +8,7 @@
 #include "headless/headless.hpp"
 #include "replay/frame_dumps.hpp"
 #include "replay/trace.hpp"
+#include "replay/window_picture.hpp"
 #include "script/script_input.hpp"
 #include "simulation/input.hpp"
 
@@ -19,9 +20,15 @@ class ReplayHooks : public rc::GameHooks {
 public:
     ReplayHooks(rc::ScriptInput& input, const Options& options, WriteCheck& check)
         : input_(input), options_(options), check_(check) {
+        const int jobs = options_.jobs > 0 ? options_.jobs : default_jobs();
+        if (!options_.window_dir.empty()) {
+            window_ = std::make_unique<FrameDumps>(options_.window_dir, rc::WINDOW_WIDTH, rc::WINDOW_HEIGHT,
+                                                   jobs);
+            picture_ = std::make_unique<WindowPicture>(rc::WINDOW_WIDTH, rc::WINDOW_HEIGHT);
+            headless::keep_uploads(true);  // the picture scales the last one up
+        }
         if (options_.frames_dir.empty()) return;
-        dumps_ = std::make_unique<FrameDumps>(options_.frames_dir, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT,
-                                              options_.jobs > 0 ? options_.jobs : default_jobs());
+        dumps_ = std::make_unique<FrameDumps>(options_.frames_dir, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT, jobs);
         headless::set_upload_sink([this](const Color* px, size_t n) { dumps_->uploaded(px, n); });
     }
 
@@ -40,23 +47,31 @@ public:
         }
         if (dumps_) {
             if (check_.ok()) dumps_->dump(frame);
-            keep_failure();
+            keep_failure(*dumps_);
+        }
+        if (window_) {
+            picture_->paint(headless::draws(), headless::draws_presented());
+            window_->uploaded(picture_->pixels().data(), picture_->pixels().size());
+            if (check_.ok()) window_->dump(frame);
+            keep_failure(*window_);
         }
         headless::clear_draws();
     }
 
     // Waits for the frame dumps still being written.
     void finish() {
-        if (!dumps_) return;
-        dumps_->finish();
-        keep_failure();
+        for (FrameDumps* d : {dumps_.get(), window_.get()}) {
+            if (!d) continue;
+            d->finish();
+            keep_failure(*d);
+        }
     }
 
 private:
-    void keep_failure() {
+    void keep_failure(FrameDumps& d) {
         std::string path;
         int err = 0;
-        if (dumps_->failed(path, err)) check_.fail(path, err);
+        if (d.failed(path, err)) check_.fail(path, err);
     }
 
     rc::ScriptInput& input_;
@@ -65,6 +80,8 @@ private:
     size_t index_ = 0;
     std::string line_;
     std::unique_ptr<FrameDumps> dumps_;
+    std::unique_ptr<FrameDumps> window_;
+    std::unique_ptr<WindowPicture> picture_;
 };
 
 }  // namespace

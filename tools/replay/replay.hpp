@@ -12,6 +12,7 @@ struct Options {
     std::FILE* trace = nullptr;  // JSON Lines, one object per frame line
     std::string trace_name;      // the trace as failures name it
     std::string frames_dir;      // empty: no frame dumps
+    std::string window_dir;      // empty: no pictures of the window
     int jobs = 0;                // workers that make the frame dumps; 0: default_jobs()
     bool avx2 = true;            // false: the portable kernels
     // Where a failed write of the trace or a frame is kept; the run stops at

@@ -49,6 +49,7 @@ const char* draw_name(headless::DrawKind k) {
         case headless::DrawKind::NPATCH: return "npatch";
         case headless::DrawKind::RECT: return "rect";
         case headless::DrawKind::LINE: return "line";
+        case headless::DrawKind::TEXTURE: return "texture";
     }
     return "?";
 }

@@ -42,11 +42,20 @@ TEST(Assets, CellIndexIsRowMajor) {
     EXPECT_EQ(cell_index(0, 1, MAP_SIZE), 30);
 }
 
-TEST(Assets, TheCommittedFallbackImageIsWhatOurGeneratorMakes) {
-    testsupport::TempDir dir;
-    std::string made = dir.file("missing.png");
-    auto r = testsupport::run_process({RAYCASTER_MAKE_MISSING_PNG, made}, dir.path());
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(testsupport::read_file(made),
-              testsupport::read_file(std::string(RAYCASTER_SOURCE_DIR) + "/assets/missing.png"));
+TEST(Assets, TheCommittedImagesAreWhatOurGeneratorsMake) {
+    struct Case {
+        const char* generator;
+        const char* asset;
+    };
+    const Case cases[] = {{RAYCASTER_MAKE_MISSING_PNG, "assets/missing.png"},
+                          {RAYCASTER_MAKE_PISTOL_PNG, "assets/weapons/pistol.png"}};
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        std::string made = dir.file("made.png");
+        auto r = testsupport::run_process({c.generator, made}, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(testsupport::read_file(made),
+                  testsupport::read_file(std::string(RAYCASTER_SOURCE_DIR) + "/" + c.asset))
+            << c.asset;
+    }
 }

@@ -64,7 +64,8 @@ struct Case {
 
 TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
     const std::string long_name(5000, 'a');
-    const std::string usage = " (usage: raycaster-replay [--trace FILE] [--frames DIR] [--jobs N] SCRIPT)\n";
+    const std::string usage =
+        " (usage: raycaster-replay [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT)\n";
     const Case cases[] = {
         {{"--trace", "old.jsonl", "--frames", "somefile", "s.script"},
          "/dev/null",
@@ -81,6 +82,18 @@ TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
         {{"--trace", "fresh", "--frames", "fresh/", "s.script"},
          "/dev/null",
          "fresh: named both as the trace and as the frames folder\n"},
+        {{"--trace", "fresh", "--window", "fresh", "s.script"},
+         "/dev/null",
+         "fresh: named both as the trace and as the window folder\n"},
+        {{"--frames", "fresh", "--window", "./fresh", "s.script"},
+         "/dev/null",
+         "./fresh: named both as the frames folder and as the window folder\n"},
+        {{"--trace", "old.jsonl", "--window", "somefile", "s.script"},
+         "/dev/null",
+         "somefile: not a folder\n"},
+        {{"--trace", "dumps/frame-000001.png", "--window", "dumps", "s.script"},
+         "/dev/null",
+         "dumps/frame-000001.png: a frame dump would overwrite it\n"},
         {{"--trace", "dumps/frame-000002.png", "--frames", "dumps", "s.script"},
          "/dev/null",
          "dumps/frame-000002.png: a frame dump would overwrite it\n"},
@@ -161,8 +174,11 @@ TEST(ReplayCommandLine, HelpPrintsTheUsageAndRunsNothing) {
         TempDir dir;
         const auto r = testsupport::run_process({RAYCASTER_REPLAY, "--trace", "t.jsonl", help}, dir.path());
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out.rfind("usage: raycaster-replay [--trace FILE] [--frames DIR] [--jobs N] SCRIPT\n", 0),
-                  0u)
+        EXPECT_EQ(
+            r.out.rfind(
+                "usage: raycaster-replay [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT\n",
+                0),
+            0u)
             << r.out;
         EXPECT_NE(r.out.find("--  "), std::string::npos);
         EXPECT_NE(r.out.find("--jobs N  "), std::string::npos);

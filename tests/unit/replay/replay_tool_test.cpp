@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -174,6 +175,8 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
         {"cell 0.5 0 1\n", "bad.script:1: X must be a whole number from 0 to 29, not '0.5'"},
         {"# Recorded by raycaster --record on 2030-01-01 00:00:00 UTC.\n# Replay script format 3: more\nframe 1\n",
          "bad.script:2: a recording in script format 3, newer than this program plays (formats 1 to 2)"},
+        {"hud maybe\n", "bad.script:1: hud: expected 'on' or 'off', not 'maybe'"},
+        {"fps_counter\n", "bad.script:1: fps_counter: expected 'on' or 'off'"},
         {"frame 0.1 turn=x\n", "bad.script:1: turn must be a decimal number, not 'x'"},
         {"frame 0.1 turn=1 W turn=2\n", "bad.script:1: frame: turn= given twice"},
         {"frame 0.1 move=1\n", "bad.script:1: frame: expected move=FORWARD,SIDE, not 'move=1'"},
@@ -422,4 +425,67 @@ TEST(ReplayTrace, ShortestNumbersReadBackAsTheSameDoubleAndFloat) {
         expect_reads_back<double, uint64_t>(whole);
         expect_reads_back<float, uint32_t>(static_cast<float>(whole));
     }
+}
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;  // RGBA
+    const unsigned char* at(int x, int y) const { return &px[(size_t(y) * w + x) * 4]; }
+};
+
+Picture load_picture(const std::string& path) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &n, 4);
+    if (data) p.px.assign(data, data + size_t(p.w) * p.h * 4);
+    stbi_image_free(data);
+    return p;
+}
+
+}  // namespace
+
+// --window: the window as it was shown. At the defaults that is the frame,
+// each pixel a 2 x 2 block, or the minimap; with the HUD on, its crosshair
+// and pistol over the frame.
+TEST(ReplayTool, WindowPicturesShowTheFrameDoubledAndTheHudOverIt) {
+    TempDir dir;
+    dir.add_assets();
+    dir.write(
+        "s.script",
+        "frame 0.016\nframe 0.016 RIGHT_ALT\nframe 0.016\nhud on\ngun 1\nframe 0.016 RIGHT_ALT\nframe 0.016\n");
+    auto r = run_replay_tool(dir, {"--frames", "frames", "--window", "window", "s.script"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture frame = load_picture(dir.file("frames/frame-000001.png"));
+    const Picture shown = load_picture(dir.file("window/frame-000001.png"));
+    ASSERT_EQ(frame.w, 800);
+    ASSERT_EQ(shown.w, 1600);
+    ASSERT_EQ(shown.h, 900);
+    size_t differ = 0;
+    for (int y = 0; y < 900; ++y)
+        for (int x = 0; x < 1600; ++x)
+            if (std::memcmp(shown.at(x, y), frame.at(x / 2, y / 2), 4) != 0) ++differ;
+    EXPECT_EQ(differ, 0u);
+
+    // Frame 3 shows the minimap: the top row of walls, translucent grey over
+    // the background, and the background below the map's rows.
+    const Picture minimap = load_picture(dir.file("window/frame-000003.png"));
+    const unsigned char* wall = minimap.at(25, 25);
+    const unsigned char* floor = minimap.at(25, 75);
+    EXPECT_GT(wall[0], 24);
+    EXPECT_EQ(floor[0], 24);
+
+    // Frame 5: the HUD, over the view again.
+    const Picture hud = load_picture(dir.file("window/frame-000005.png"));
+    const unsigned char* cross = hud.at(800 - 8, 450);
+    EXPECT_EQ(cross[0], 255);
+    EXPECT_EQ(cross[1], 255);
+    EXPECT_EQ(cross[2], 255);
+    const Picture plain = load_picture(dir.file("frames/frame-000005.png"));
+    size_t pistol = 0;
+    for (int y = 600; y < 900; ++y)
+        for (int x = 700; x < 900; ++x)
+            if (std::memcmp(hud.at(x, y), plain.at(x / 2, y / 2), 4) != 0) ++pistol;
+    EXPECT_GT(pistol, 10000u) << "the pistol covers the bottom centre";
 }

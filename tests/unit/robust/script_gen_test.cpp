@@ -75,6 +75,8 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
                     break;
                 case K::GUN: guns.insert(c.gun); break;
                 case K::FLOORS: seen.insert(c.floors ? "floors on" : "floors off"); break;
+                case K::HUD:
+                case K::FPS_COUNTER: break;  // the generator writes none
                 case K::CELL:
                     note(c.cell.value > 0, "wall cell");
                     note(c.cell.value <= 0, "open cell");

@@ -38,6 +38,10 @@ std::string describe(const Command& c) {
             break;
         case Command::Kind::GUN: std::snprintf(s, sizeof s, "gun %d", c.gun); break;
         case Command::Kind::FLOORS: std::snprintf(s, sizeof s, "floors %s", c.floors ? "on" : "off"); break;
+        case Command::Kind::HUD: std::snprintf(s, sizeof s, "hud %s", c.floors ? "on" : "off"); break;
+        case Command::Kind::FPS_COUNTER:
+            std::snprintf(s, sizeof s, "fps_counter %s", c.floors ? "on" : "off");
+            break;
         case Command::Kind::CELL:
             std::snprintf(s, sizeof s, "cell %d %d %d", c.cell.x, c.cell.y, c.cell.value);
             break;

@@ -1,0 +1,153 @@
+#include "game/hud.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "game/hud_font.hpp"
+#include "model/frame.hpp"
+#include "model/state.hpp"
+
+namespace rc {
+
+namespace {
+
+constexpr Color WHITE_INK{255, 255, 255, 255};
+constexpr Color BLACK_INK{0, 0, 0, 255};
+constexpr Color HIT_INK{255, 48, 48, 255};
+constexpr Color MISS_INK{210, 210, 210, 255};
+constexpr Color LINE_INK{255, 224, 96, 255};
+constexpr Color FPS_INK{96, 255, 96, 255};
+constexpr Color HELP_SHADE{0, 0, 0, 176};
+constexpr int CX = WINDOW_WIDTH / 2;
+constexpr int CY = WINDOW_HEIGHT / 2;
+constexpr int PISTOL_SCALE = 6;  // of the 64 x 64 image, like the view's own pixels, only larger
+constexpr int PISTOL_KICK = 24;  // pixels down the frame after a shot
+constexpr int TEXT_SCALE = 3;
+
+// Text with a one-pixel-of-the-font shadow below right, readable on any wall.
+void draw_shadowed(const char* text, int x, int y, int scale, Color ink) {
+    draw_text(text, x + scale, y + scale, scale, BLACK_INK);
+    draw_text(text, x, y, scale, ink);
+}
+
+}  // namespace
+
+void Hud::set_enabled(bool on) {
+    options_.enabled = on;
+    load();
+}
+
+void Hud::load() {
+    if (!options_.enabled || looked_) return;
+    looked_ = true;
+    std::vector<std::string> places{PISTOL_IMAGE_PATH};
+    for (const std::string& image : fallback_images_)
+        places.push_back((std::filesystem::path(image).parent_path() / "weapons" / "pistol.png").string());
+    for (const std::string& place : places) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(place, ec)) continue;
+        Image img = LoadImage(place.c_str());
+        if (img.data == nullptr) continue;
+        pistol_ = LoadTextureFromImage(img);
+        UnloadImage(img);
+        have_pistol_ = true;
+        return;
+    }
+    std::fprintf(stderr, "%s: not found; the HUD shows no pistol\n", PISTOL_IMAGE_PATH);
+}
+
+void Hud::unload() {
+    if (have_pistol_) UnloadTexture(pistol_);
+    have_pistol_ = false;
+}
+
+void Hud::heard(const char* line) {
+    if (std::strcmp(line, LINE_HITS) == 0 || std::strcmp(line, LINE_MISSES) == 0) {
+        shot_at_ = time;
+        shot_hit_ = std::strcmp(line, LINE_HITS) == 0;
+    } else if (std::strcmp(line, LINE_PICKUP) == 0) {
+        line_at_ = time;
+        line_ = LINE_PICKUP;
+    }
+}
+
+void Hud::count_frame(float dt) {
+    if (!options_.fps_counter) return;
+    times_[static_cast<size_t>(counted_ % FPS_FRAMES)] = dt;
+    ++counted_;
+    const int n = counted_ < FPS_FRAMES ? counted_ : FPS_FRAMES;
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += times_[static_cast<size_t>(i)];
+    const long fps = sum > 0.0 ? std::lround(n / sum) : 0;
+    std::snprintf(fps_text_, sizeof fps_text_, "%ld FPS", fps);
+}
+
+void Hud::draw(const Player& player, bool minimap, bool help) {
+    if (options_.enabled && !minimap) {
+        if (player.gun == Weapon::PISTOL) draw_pistol();
+        draw_crosshair();
+        draw_shot_mark();
+    }
+    if (options_.enabled && line_ && time - line_at_ <= LINE_FRAMES)
+        draw_shadowed(line_, CX - text_width(line_, TEXT_SCALE) / 2, 60, TEXT_SCALE, LINE_INK);
+    if (options_.fps_counter) draw_fps();
+    if (help) draw_help();
+}
+
+// A plus of two-pixel bars with a gap at the centre, outlined in black.
+void Hud::draw_crosshair() const {
+    const int arm = 10, gap = 4, w = 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int o = pass == 0 ? 1 : 0;
+        const Color ink = pass == 0 ? BLACK_INK : WHITE_INK;
+        DrawRectangle(CX - gap - arm - o, CY - w / 2 - o, arm + 2 * o, w + 2 * o, ink);
+        DrawRectangle(CX + gap - o, CY - w / 2 - o, arm + 2 * o, w + 2 * o, ink);
+        DrawRectangle(CX - w / 2 - o, CY - gap - arm - o, w + 2 * o, arm + 2 * o, ink);
+        DrawRectangle(CX - w / 2 - o, CY + gap - o, w + 2 * o, arm + 2 * o, ink);
+    }
+}
+
+void Hud::draw_pistol() const {
+    if (!have_pistol_) return;
+    const int w = pistol_.width * PISTOL_SCALE;
+    const int h = pistol_.height * PISTOL_SCALE;
+    const bool kicked = shot_at_ != 0 && time - shot_at_ <= 3;
+    const Rectangle source{0, 0, static_cast<float>(pistol_.width), static_cast<float>(pistol_.height)};
+    const Rectangle dest{static_cast<float>(CX - w / 2),
+                         static_cast<float>(WINDOW_HEIGHT - h + (kicked ? PISTOL_KICK : 0)),
+                         static_cast<float>(w), static_cast<float>(h)};
+    DrawTexturePro(pistol_, source, dest, Vector2{0, 0}, 0.0f, WHITE_INK);
+}
+
+// A hit: a red cross around the crosshair and the word; a miss: the word.
+void Hud::draw_shot_mark() const {
+    if (shot_at_ == 0 || time - shot_at_ > SHOT_MARK_FRAMES) return;
+    const char* word = shot_hit_ ? "HIT" : "MISS";
+    const Color ink = shot_hit_ ? HIT_INK : MISS_INK;
+    if (shot_hit_) {
+        for (int s : {-1, 1}) {
+            DrawLine(CX - 18, CY - 18 * s, CX - 8, CY - 8 * s, ink);
+            DrawLine(CX + 8, CY + 8 * s, CX + 18, CY + 18 * s, ink);
+        }
+    }
+    draw_shadowed(word, CX - text_width(word, 2) / 2, CY + 26, 2, ink);
+}
+
+void Hud::draw_fps() const {
+    draw_shadowed(fps_text_, WINDOW_WIDTH - 16 - text_width(fps_text_, TEXT_SCALE), 16, TEXT_SCALE, FPS_INK);
+}
+
+void Hud::draw_help() const {
+    const int line_h = GLYPH_HEIGHT * TEXT_SCALE + 9;
+    const int h = static_cast<int>(options_.help.size()) * line_h + 40;
+    DrawRectangle(100, CY - h / 2, WINDOW_WIDTH - 200, h, HELP_SHADE);
+    int y = CY - h / 2 + 20;
+    for (const std::string& line : options_.help) {
+        draw_text(line.c_str(), 140, y, TEXT_SCALE, WHITE_INK);
+        y += line_h;
+    }
+}
+
+}  // namespace rc
