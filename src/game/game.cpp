@@ -1,5 +1,7 @@
 #include "game/game.hpp"
 
+#include <algorithm>
+
 #include "game/display.hpp"
 #include "game/minimap.hpp"
 #include "game/missing_image.hpp"
@@ -20,8 +22,21 @@ constexpr const char* WINDOW_TITLE = "Hello, raycaster!";
 constexpr Color BACKGROUND_COLOR{BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, BACKGROUND.a};
 constexpr Color WHITE_TINT{255, 255, 255, 255};
 
+// In the real window an opaque 3D view covers the window whole: it needs no
+// clear beneath it, and the screen may copy it in rather than draw a quad.
+bool window_takes_view(const Game& g) { return g.screen && g.opaque_frame && !draw_minimap; }
+
+bool opaque(const Image* img) {
+    if (img == nullptr) return true;
+    if (img->data == nullptr || img->format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) return false;
+    const auto* px = static_cast<const Color*>(img->data);
+    const size_t n = static_cast<size_t>(img->width) * static_cast<size_t>(img->height);
+    return std::all_of(px, px + n, [](Color c) { return c.a == 255; });
+}
+
 void present(Game& g) {
     UpdateTexture(g.tex, g.pixels.data());
+    if (window_takes_view(g) && g.screen->present_frame(g.tex)) return;
     if (!draw_minimap) {
         NPatchInfo patch{Rectangle{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, 0, 0, 0, 0, 0};
         Rectangle dest{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
@@ -39,7 +54,7 @@ void render_frame(Game& g) {
 
     BeginDrawing();
     if (g.screen) g.screen->begin_picture();
-    ClearBackground(BACKGROUND_COLOR);
+    if (!(window_takes_view(g) && g.screen->picture_covers_window())) ClearBackground(BACKGROUND_COLOR);
     render_view(*g.renderer, g.player, g.world.grid(), g.sprites_to_render, draw_floor_and_ceiling,
                 g.pixels.data(), g.z_buffer.data());
     present(g);
@@ -97,6 +112,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.pixels.assign(SCREEN_PIXELS, Colour{0, 0, 0, 0});
 
     g.assets.assert_loaded();
+    g.opaque_frame = opaque(&g.assets.missing) && opaque(g.assets.get(g.assets.world_textures, 0)) &&
+                     opaque(g.assets.get(g.assets.sprite_textures, 0));
     g.renderer = std::make_unique<Renderer>(g.assets, options.avx2);
     build_level(g.world, g.player, g.entities, g.sprites_to_render);
     g.hud = std::make_unique<Hud>(options.hud, options.fallback_images);

@@ -30,6 +30,14 @@ public:
     virtual void after_present() {}             // after EndDrawing, before the simulation
     virtual void window_closing() {}            // before the window closes
     virtual bool help_held() { return false; }  // the keys in force over the picture
+    // Copies the frame's texture over the whole window in place of the
+    // scaled quad, pixel for pixel what the quad would draw, and returns
+    // true; false leaves it to the quad. Asked only for a frame of opaque
+    // pixels, which the quad would copy unblended.
+    virtual bool present_frame(const Texture2D&) { return false; }
+    // Whether the 3D view's picture (present_frame's or the quad's) covers
+    // the whole window this frame, so that clearing it first changes nothing.
+    virtual bool picture_covers_window() const { return false; }
 };
 
 // Every long-lived object of a run, owned by whoever started it.
@@ -46,7 +54,10 @@ struct Game {
     std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
     std::unique_ptr<Hud> hud;            // hears the game's lines for the whole run
     bool window;                         // whether this run opened the window
-    Screen* screen = nullptr;            // the run's, or null
+    // Whether every texel the renderers can draw is opaque, and with it every
+    // pixel of the frame buffer (the fog keeps an alpha of 255 at 255).
+    bool opaque_frame = false;
+    Screen* screen = nullptr;  // the run's, or null
 };
 
 struct StartOptions {

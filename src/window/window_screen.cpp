@@ -17,6 +17,7 @@ constexpr Color BACKGROUND_COLOR{BACKGROUND.r, BACKGROUND.g, BACKGROUND.b, BACKG
 constexpr Color WHITE_TINT{255, 255, 255, 255};
 // Long enough for a window manager to frame and place a new window.
 constexpr int SETTLE_FRAMES = 120;
+constexpr int GL_COLOR_BUFFER_BIT_MASK = 0x4000;  // GL_COLOR_BUFFER_BIT
 
 }  // namespace
 
@@ -122,6 +123,38 @@ void WindowScreen::window_closing() {
     draw_into_window();
     if (have_target_) UnloadRenderTexture(target_);
     have_target_ = false;
+    if (frame_fbo_ != 0) rlUnloadFramebuffer(frame_fbo_);
+    frame_fbo_ = 0;
+}
+
+// At 1600 x 900 the frame is copied into the window by the framebuffer blit,
+// nearest texel and rows flipped (the texture's first row is the picture's
+// top), which gives each frame pixel the same 2 x 2 block the point-sampled
+// quad gives it. Under a software renderer the quad's per-pixel sampling is
+// most of a frame's cost; the copy is a plain scaled copy.
+bool WindowScreen::present_frame(const Texture2D& frame) {
+    if (scaled_ || copy_failed_) return false;
+    if (frame_fbo_ == 0) {
+        frame_fbo_ = rlLoadFramebuffer();
+        if (frame_fbo_ != 0)
+            rlFramebufferAttach(frame_fbo_, frame.id, RL_ATTACHMENT_COLOR_CHANNEL0, RL_ATTACHMENT_TEXTURE2D,
+                                0);
+        if (frame_fbo_ == 0 || !rlFramebufferComplete(frame_fbo_)) {
+            if (frame_fbo_ != 0) rlUnloadFramebuffer(frame_fbo_);
+            frame_fbo_ = 0;
+            copy_failed_ = true;
+            return false;
+        }
+    }
+    // What was drawn before must reach the window first, as the quad's
+    // place in the batch would have it.
+    rlDrawRenderBatchActive();
+    rlBindFramebuffer(RL_READ_FRAMEBUFFER, frame_fbo_);
+    rlBindFramebuffer(RL_DRAW_FRAMEBUFFER, 0);
+    rlBlitFramebuffer(0, 0, frame.width, frame.height, 0, GetRenderHeight(), GetRenderWidth(), 0,
+                      GL_COLOR_BUFFER_BIT_MASK);
+    rlBindFramebuffer(RL_READ_FRAMEBUFFER, 0);
+    return true;
 }
 
 void WindowScreen::save_screenshot() {

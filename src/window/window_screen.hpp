@@ -27,6 +27,8 @@ public:
     void after_present() override;
     void window_closing() override;
     bool help_held() override;
+    bool present_frame(const Texture2D& frame) override;
+    bool picture_covers_window() const override { return !scaled_; }
 
 private:
     void keep_on_monitor();
@@ -49,6 +51,10 @@ private:
     Box picture_{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
     RenderTexture2D target_{};
     bool have_target_ = false;
+    // The frame's texture as a framebuffer the window's picture is copied
+    // from (0: none yet); copy_failed_ once it could not be made.
+    unsigned frame_fbo_ = 0;
+    bool copy_failed_ = false;
     bool drawing_into_target_ = false;
 };
 

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real window's cost: the game plays a walking script in a 1600 x 900
+# window under Xvfb (Mesa's software renderer draws it, as on any machine
+# without a GPU driver), pinned to one core, at its 60 frames a second, and
+# this prints the CPU time the game's process used a frame, from its own
+# accounting (user and system time, as wait4 reports them). A short run is
+# taken from a long one, so that start-up and shutdown drop out.
+#
+#   bench/window_cpu.sh [GAME] [CORE] [FRAMES]
+#
+# GAME defaults to build/raycaster, CORE to 3, FRAMES to 600. A benchmark,
+# not a test: it prints figures and checks nothing but that the game ran.
+set -euo pipefail
+
+game="${1:-build/raycaster}"
+core="${2:-3}"
+frames="${3:-600}"
+short=60
+
+fail() {
+    echo "window_cpu: $*" >&2
+    exit 1
+}
+
+[ -x "$game" ] || fail "$game: not a program (build it first)"
+command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/setup installs it)"
+[ -f assets/missing.png ] || fail "assets/missing.png: run from the repository root"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number no other X server holds.
+display=""
+for n in $(seq 90 140); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        display="$n"
+        break
+    fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb ":$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -e "/tmp/.X11-unix/X$display" ] && break
+    sleep 0.05
+done
+[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start on :$display"
+
+# Walking and turning about the start room: the view changes every frame.
+script() {
+    local keys=("W" "W A" "W" "W D" "S" "A" "W LEFT_ALT" "D")
+    echo "pose 3.5 6.5 0 0 -0.66"
+    for ((i = 0; i < $1; ++i)); do echo "frame 0.016666668 ${keys[$(((i / 15) % 8))]}"; done
+}
+
+# CPU seconds (user + system) of one run of n frames.
+cpu_of_run() {
+    script "$1" >"$work/walk.script"
+    DISPLAY=":$display" /usr/bin/time -f "%U %S" -o "$work/time" \
+        taskset -c "$core" "$game" --play "$work/walk.script" >"$work/out" 2>"$work/err" ||
+        fail "the game failed: $(tail -n 3 "$work/err")"
+    awk '{ printf "%.3f\n", $1 + $2 }' "$work/time"
+}
+
+long_cpu="$(cpu_of_run "$frames")"
+short_cpu="$(cpu_of_run "$short")"
+awk -v l="$long_cpu" -v s="$short_cpu" -v n="$frames" -v m="$short" -v core="$core" 'BEGIN {
+    printf "window, %d frames at 60 fps on core %d: %.2f ms CPU a frame (%.2f s for %d frames, %.2f s for %d)\n",
+           n - m, core, 1000 * (l - s) / (n - m), l, n, s, m
+}'
