@@ -200,7 +200,7 @@ bool Recording::write_all(const char* data, size_t size, std::string& error) {
         if (n <= 0) {
             const int err = n < 0 ? errno : EIO;
             // The part of the line that went out would read as another
-            // frame ("frame 0." for "frame 0.0166666675"): it goes again.
+            // frame ("frame 0." for "frame 0.0166666675"): it is cut off again.
             if (regular_ && size != line && ::ftruncate(fd_, whole_) != 0) {
                 // Nothing more can be done: the write's own fault is the one to report.
             }
