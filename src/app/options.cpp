@@ -5,11 +5,12 @@
 namespace rc {
 
 const char* const USAGE =
-    "usage: raycaster [--settings FILE] [--record FILE | --play FILE] [--]\n"
+    "usage: raycaster [--settings FILE] [--level MAP] [--record FILE | --play FILE] [--]\n"
     "       raycaster --print-settings | --help\n"
     "  (no option)      play with the keyboard\n"
     "  --record FILE    play, and write the session to FILE as a replay script\n"
     "  --play FILE      run a replay script (or a recording) in the window; Escape stops it\n"
+    "  --level MAP      play the level of a map made in the Tiled editor (.tmx, .tmj)\n"
     "  --settings FILE  read the settings from FILE instead of\n"
     "                   $XDG_CONFIG_HOME/raycaster/settings.toml (~/.config/raycaster/...)\n"
     "  --print-settings print a settings file of the defaults, with a comment on each\n"
@@ -68,6 +69,16 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
             mode = CommandLine::Mode::RECORD;
         } else if (arg == "--play") {
             mode = CommandLine::Mode::PLAY;
+        } else if (arg == "--level") {
+            if (!out.level.empty()) {
+                error = "give --level once";
+                return false;
+            }
+            if (!take_file(argc, argv, i, options_end, out.level)) {
+                error = arg + " needs a file";
+                return false;
+            }
+            continue;
         } else {
             error = "unknown argument '" + shown(arg) + "'";
             return false;

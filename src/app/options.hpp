@@ -9,6 +9,7 @@ struct CommandLine {
     enum class Mode { KEYBOARD, RECORD, PLAY, HELP, PRINT_SETTINGS } mode = Mode::KEYBOARD;
     std::string file;           // the recording (RECORD) or the script (PLAY)
     std::string settings_file;  // --settings FILE; empty: the default file, if there is one
+    std::string level;          // --level MAP; empty: the built-in level
 };
 
 // The options and the keys, for --help and after a bad command line.

@@ -26,20 +26,22 @@ namespace rc {
 namespace {
 
 // The files the game reads, which its recording may not be: every place the
-// fallback image is looked for, and the settings file.
+// fallback image is looked for, the settings file, and the level's files.
 std::vector<GameInput> game_inputs(const std::vector<std::string>& fallback_images,
-                                   const std::string& settings_path) {
+                                   const std::string& settings_path, const LoadedLevel& level) {
     std::vector<GameInput> inputs{{MISSING_IMAGE_PATH, "the game's fallback image"}};
     for (const std::string& path : fallback_images) inputs.push_back({path, "the game's fallback image"});
     if (!settings_path.empty()) inputs.push_back({settings_path, "the game's settings file"});
+    for (const std::string& path : level.files) inputs.push_back({path, "a file of the level"});
     return inputs;
 }
 
 // The script to play, checked whole. Returns the exit status when the game
 // must not start: 2 for a bad script, 0 after a stop while it was read.
-std::optional<int> refuse_script(const std::string& path, replay::Script& script, bool stdin_closed) {
+std::optional<int> refuse_script(const std::string& path, replay::Script& script, bool stdin_closed,
+                                 replay::GridSize grid) {
     std::string error;
-    if (!load_script(path, script, error, stdin_closed)) {
+    if (!load_script(path, script, error, stdin_closed, grid)) {
         if (error.empty()) return 0;
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -83,15 +85,24 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     }
 
     // Everything the command line names is checked before the window opens.
+    LoadedLevel level;
+    replay::GridSize grid;
+    if (!line.level.empty()) {
+        if (!load_level(line.level, level, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        grid = {level.data.width, level.data.height};
+    }
     replay::Script script;
     if (line.mode == CommandLine::Mode::PLAY) {
-        if (std::optional<int> status = refuse_script(line.file, script, stdin_closed)) return *status;
+        if (std::optional<int> status = refuse_script(line.file, script, stdin_closed, grid)) return *status;
     }
     // Started from any folder, the game finds its fallback image beside itself
     // or in its installed data folder.
     const std::vector<std::string> fallback_images = fallback_image_paths();
     if (line.mode == CommandLine::Mode::RECORD &&
-        !recording_may_write(line.file, game_inputs(fallback_images, settings_path), error)) {
+        !recording_may_write(line.file, game_inputs(fallback_images, settings_path, level), error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -101,7 +112,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     if (line.mode == CommandLine::Mode::RECORD) {
         recording.emplace();
         if (!recording->open(line.file, std::time(nullptr), error,
-                             game_inputs(fallback_images, settings_path))) {
+                             game_inputs(fallback_images, settings_path, level))) {
             if (error.empty()) return 0;  // stopped while a FIFO waited for its reader
             std::fprintf(stderr, "%s\n", error.c_str());
             return recording->open_status();
@@ -121,6 +132,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     session.screen = &screen;
     session.fallback_images = fallback_images;
     session.settings = &settings;
+    session.level = line.level.empty() ? nullptr : &level;
     return run_session(session);
 }
 

@@ -46,6 +46,17 @@ void present(Game& g) {
     }
 }
 
+// A level's one table of tile images serves the walls and the sprites.
+void use_level_images(LoadedLevel& level, Assets& assets, LevelLook& look) {
+    if (!level.images.empty()) {
+        assets.world_textures = level.images.data();
+        assets.sprite_textures = assets.world_textures;
+    }
+    assets.table_size = std::max<int64_t>(1, static_cast<int64_t>(level.images.size()));
+    look.floor_index = level.data.floor - 1;
+    look.fog_distance = level.data.fog;
+}
+
 }  // namespace
 
 void render_frame(Game& g) {
@@ -104,6 +115,9 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.assets.weapon_textures = g.assets.load_images(nullptr, 0);
     g.assets.world_textures = g.assets.load_images(nullptr, 0);
     g.assets.sprite_textures = g.assets.load_images(nullptr, 0);
+    g.level = options.level;
+    LevelLook look;
+    if (g.level) use_level_images(*g.level, g.assets, look);
 
     g.render_img = GenImageColor(SCREEN_WIDTH, SCREEN_HEIGHT, WHITE_TINT);
     g.tex = LoadTextureFromImage(g.render_img);
@@ -112,10 +126,15 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.pixels.assign(SCREEN_PIXELS, Colour{0, 0, 0, 0});
 
     g.assets.assert_loaded();
-    g.opaque_frame = opaque(&g.assets.missing) && opaque(g.assets.get(g.assets.world_textures, 0)) &&
-                     opaque(g.assets.get(g.assets.sprite_textures, 0));
-    g.renderer = std::make_unique<Renderer>(g.assets, options.avx2);
-    build_level(g.world, g.player, g.entities, g.sprites_to_render);
+    g.opaque_frame = opaque(&g.assets.missing);
+    for (int64_t i = 0; i < g.assets.table_size; ++i)
+        g.opaque_frame = g.opaque_frame && opaque(g.assets.get(g.assets.world_textures, i)) &&
+                         opaque(g.assets.get(g.assets.sprite_textures, i));
+    g.renderer = std::make_unique<Renderer>(g.assets, options.avx2, look);
+    if (g.level)
+        build_level(g.level->data, g.world, g.player, g.entities, g.sprites_to_render);
+    else
+        build_level(g.world, g.player, g.entities, g.sprites_to_render);
     g.hud = std::make_unique<Hud>(options.hud, options.fallback_images);
     g.hud->load();
     set_line_listener(g.hud.get());

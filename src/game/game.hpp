@@ -9,6 +9,7 @@
 #include <raylib.h>
 
 #include "game/hud.hpp"
+#include "level/level_file.hpp"
 #include "model/assets.hpp"
 #include "model/frame.hpp"
 #include "model/grid.hpp"
@@ -53,6 +54,7 @@ struct Game {
     SpriteList sprites_to_render;
     std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
     std::unique_ptr<Hud> hud;            // hears the game's lines for the whole run
+    LoadedLevel* level = nullptr;        // the map file's, or null for the built-in level
     bool window;                         // whether this run opened the window
     // Whether every texel the renderers can draw is opaque, and with it every
     // pixel of the frame buffer (the fog keeps an alpha of 255 at 255).
@@ -74,6 +76,9 @@ struct StartOptions {
     Screen* screen = nullptr;
     // Off by default, as the game was built.
     HudOptions hud = {};
+    // A level read from a map file, owned by the caller for the whole run;
+    // null: the built-in level.
+    LoadedLevel* level = nullptr;
 };
 
 // Start-up: the window, the map, the fallback image, the image tables, the

@@ -67,6 +67,42 @@ Image LoadImageFromMemory(const char* fileType, const unsigned char* fileData, i
     return image_of(data, w, h, n);
 }
 
+// Both only for 8-bit RGBA images, the only kind the game copies or cuts.
+Image ImageCopy(Image image) {
+    Image out{};
+    if (!image.data || image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) return out;
+    const size_t bytes = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+    out.data = std::malloc(bytes);
+    if (!out.data) return Image{};
+    std::memcpy(out.data, image.data, bytes);
+    out.width = image.width;
+    out.height = image.height;
+    out.mipmaps = 1;
+    out.format = image.format;
+    return out;
+}
+
+Image ImageFromImage(Image image, Rectangle rec) {
+    Image out{};
+    const int x = static_cast<int>(rec.x), y = static_cast<int>(rec.y);
+    const int w = static_cast<int>(rec.width), h = static_cast<int>(rec.height);
+    if (!image.data || image.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8 || x < 0 || y < 0 || w <= 0 ||
+        h <= 0 || x + w > image.width || y + h > image.height)
+        return out;
+    out.data = std::malloc(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (!out.data) return Image{};
+    for (int row = 0; row < h; ++row)
+        std::memcpy(static_cast<unsigned char*>(out.data) + static_cast<size_t>(row) * w * 4,
+                    static_cast<const unsigned char*>(image.data) +
+                        (static_cast<size_t>(y + row) * image.width + x) * 4,
+                    static_cast<size_t>(w) * 4);
+    out.width = w;
+    out.height = h;
+    out.mipmaps = 1;
+    out.format = image.format;
+    return out;
+}
+
 void ImageFormat(Image* image, int newFormat) {
     if (!image || !image->data || image->format == newFormat) return;
     if (newFormat != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) return;

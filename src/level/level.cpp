@@ -33,4 +33,14 @@ void build_level(World& world, Player& player, EntityList& entities, SpriteList&
     entities.push_back(make_entity(3, {0.5, 1.0}, {5.0, 7.0}, EntityType::PICKUP));
 }
 
+void build_level(const LevelData& level, World& world, Player& player, EntityList& entities,
+                 SpriteList& sprites) {
+    world.resize(level.width, level.height);
+    world.map = level.cells;
+    player = level.player;
+    sprites.clear();
+    world.occupied_cells.clear();
+    entities = level.entities;
+}
+
 }  // namespace rc

@@ -1,6 +1,7 @@
-// The level, built in code.
+// The level: built in code, or as a map file gives it.
 #pragma once
 
+#include "level/tiled_map.hpp"
 #include "model/grid.hpp"
 #include "model/records.hpp"
 
@@ -8,5 +9,9 @@ namespace rc {
 
 // The level, built in code: walls, the player, the two entities.
 void build_level(World& world, Player& player, EntityList& entities, SpriteList& sprites);
+
+// A level read from a map file: its grid, its player and its entities.
+void build_level(const LevelData& level, World& world, Player& player, EntityList& entities,
+                 SpriteList& sprites);
 
 }  // namespace rc

@@ -17,7 +17,7 @@ bool Assets::assert_loaded() const {
 void Assets::free() { say(LINE_FREE); }
 
 const Image* Assets::get(const Image* table, int64_t index) const {
-    if (index == 0 && table != nullptr) return &table[0];
+    if (table != nullptr && index >= 0 && index < table_size) return &table[index];
     return &missing;
 }
 

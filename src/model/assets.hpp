@@ -12,12 +12,16 @@ struct Assets {
     Image* sprite_textures;
     Image* weapon_textures;
     Image missing;
+    // The tables' size in the lookup: the built-in level's fixed size of one,
+    // or a level's number of tiles (its one table serves walls and sprites).
+    int64_t table_size = 1;
 
     // Supplies no table (null) and says so on standard output.
     Image* load_images(const char* const* paths, int count);
     bool assert_loaded() const;
     void free();
-    // Index 0 of a present table gives its first image; anything else gives missing.
+    // Index 0 to table_size - 1 of a present table gives its image; anything
+    // else gives missing.
     const Image* get(const Image* table, int64_t index) const;
 };
 

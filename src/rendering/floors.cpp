@@ -13,7 +13,9 @@ namespace rc {
 namespace {
 
 constexpr float POS_Z = HORIZON;  // eye height in rows: the horizon row
-constexpr int WHITE_ROWS = 3;     // rows this close to the horizon are white
+// Rows this close to the horizon are white: all of them at the design's fog
+// distance, the horizon row alone at any other.
+int white_rows(double fog_distance) { return fog_distance == FOG_DISTANCE ? 3 : 1; }
 constexpr Colour HAZE_WHITE{255, 255, 255, 255};
 constexpr FloorCover NOTHING_HIDDEN{};
 
@@ -68,29 +70,30 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
     const Vec2 fov_right = player_dir + player.camera_plane;
     const Vec2 span = fov_right - fov_left;
 
-    for (int p = 0; p < WHITE_ROWS; ++p) fill_pair(pixels, HORIZON + p, HAZE_WHITE);
+    const int white = white_rows(renderer.fog_distance);
+    for (int p = 0; p < white; ++p) fill_pair(pixels, HORIZON + p, HAZE_WHITE);
 
-    const PreparedTexture& tex = renderer.missing;
+    const PreparedTexture& tex = renderer.floor();
     if (!tex.usable) return;  // nothing to fetch from: the rest keeps what it held
 
     if (!cover) cover = &NOTHING_HIDDEN;
     // Every row first: its arithmetic is a chain of divisions and a square
     // root, and the rows' chains overlap when nothing else runs in between.
     FloorRow rows[SCREEN_HEIGHT - HORIZON];
-    for (int p = WHITE_ROWS; p < SCREEN_HEIGHT - HORIZON; ++p) {
+    for (int p = white; p < SCREEN_HEIGHT - HORIZON; ++p) {
         FloorRow& r = rows[p];
         r.y = HORIZON + p;
         const double row_distance = static_cast<double>(POS_Z / static_cast<float>(p));
         r.step = {span.x * row_distance / SCREEN_WIDTH, span.y * row_distance / SCREEN_WIDTH};
         r.pos = fov_left * row_distance + player.pos;
         // Once per row, from the row's left end.
-        r.t = fog_factor(distance(player.pos, r.pos));
+        r.t = fog_factor(distance(player.pos, r.pos), renderer.fog_distance);
     }
 
     alignas(32) Colour lane_fog[FLOOR_LANES][256];
     FloorLanes lanes;
     int filled = 0;
-    for (int p = WHITE_ROWS; p < SCREEN_HEIGHT - HORIZON; ++p) {
+    for (int p = white; p < SCREEN_HEIGHT - HORIZON; ++p) {
         const FloorRow& r = rows[p];
         Colour* fogged = lane_fog[filled];
         if (tex.paletted) {

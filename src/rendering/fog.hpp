@@ -34,7 +34,13 @@ struct FogTable {
 // Fogs `count` colours with one factor (a texture's palette for one row or column).
 void fog_colours(const Colour* in, int count, float t, Colour* out);
 
+// The distance at which everything is pure white: the design's 30 cells, or
+// a level's own.
+inline constexpr double FOG_DISTANCE = 30.0;
+
 // Every column, row and sprite turns its distance into the factor this way.
-inline float fog_factor(double distance) { return static_cast<float>(distance / 30.0); }
+inline float fog_factor(double distance, double fog_distance) {
+    return static_cast<float>(distance / fog_distance);
+}
 
 }  // namespace rc

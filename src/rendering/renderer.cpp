@@ -2,14 +2,32 @@
 
 namespace rc {
 
-Renderer::Renderer(const Assets& assets, bool avx2)
+namespace {
+
+// The entries Assets.get hands out: as many as the table's size, or none.
+std::vector<PreparedTexture> prepare_table(const Image* table, int64_t size) {
+    std::vector<PreparedTexture> out;
+    if (table == nullptr) return out;
+    out.reserve(static_cast<size_t>(size));
+    for (int64_t i = 0; i < size; ++i) out.push_back(prepare_texture(table[i]));
+    return out;
+}
+
+}  // namespace
+
+Renderer::Renderer(const Assets& assets, bool avx2, const LevelLook& look)
     : kernels(choose_kernels(avx2)),
       missing(prepare_texture(assets.missing)),
-      has_world(assets.world_textures != nullptr),
-      has_sprite(assets.sprite_textures != nullptr),
+      world(prepare_table(assets.world_textures, assets.table_size)),
+      sprite(&world),
+      table_size(assets.table_size),
+      floor_index(look.floor_index),
+      fog_distance(look.fog_distance),
       walls{} {
-    if (has_world) world_first = prepare_texture(assets.world_textures[0]);
-    if (has_sprite) sprite_first = prepare_texture(assets.sprite_textures[0]);
+    if (assets.sprite_textures != assets.world_textures) {
+        sprite_own = prepare_table(assets.sprite_textures, assets.table_size);
+        sprite = &sprite_own;
+    }
 }
 
 }  // namespace rc

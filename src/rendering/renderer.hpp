@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/assets.hpp"
+#include "rendering/fog.hpp"
 #include "rendering/kernels.hpp"
 #include "rendering/sprite_order.hpp"
 #include "rendering/texture.hpp"
@@ -14,28 +16,43 @@
 
 namespace rc {
 
+// How a level draws beyond its images: its floor tile and its fog distance.
+struct LevelLook {
+    int64_t floor_index = -1;  // world-table index of the floor and ceiling; -1: the fallback image
+    double fog_distance = FOG_DISTANCE;
+};
+
 struct Renderer {
     // The assets' images must outlive the renderer and keep their pixels.
-    Renderer(const Assets& assets, bool avx2);
+    Renderer(const Assets& assets, bool avx2, const LevelLook& look = {});
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // The prepared image Assets.get hands out for a table and an index.
-    const PreparedTexture& world_texture(int64_t index) const {
-        return index == 0 && has_world ? world_first : missing;
-    }
-    const PreparedTexture& sprite_texture(int64_t index) const {
-        return index == 0 && has_sprite ? sprite_first : missing;
-    }
+    const PreparedTexture& world_texture(int64_t index) const { return from(world, index); }
+    const PreparedTexture& sprite_texture(int64_t index) const { return from(*sprite, index); }
+    // A wall of value v is textured when v - 1 names an entry of the table's
+    // size (always for v = 1, even with no table); above that, flat.
+    bool textured_wall(int32_t v) const { return v == 1 || v - 1 < table_size; }
+    const PreparedTexture& floor() const { return floor_index < 0 ? missing : world_texture(floor_index); }
 
     const Kernels& kernels;
     PreparedTexture missing;
-    PreparedTexture world_first;
-    PreparedTexture sprite_first;
-    bool has_world;
-    bool has_sprite;
+    std::vector<PreparedTexture> world;  // the prepared table; empty for an absent one
+    std::vector<PreparedTexture> sprite_own;
+    const std::vector<PreparedTexture>* sprite;  // world when both tables are one
+    int64_t table_size;
+    int64_t floor_index;
+    double fog_distance;
     WallFrame walls;
     SpriteOrder sprite_order;
+
+private:
+    const PreparedTexture& from(const std::vector<PreparedTexture>& table, int64_t index) const {
+        if (index < 0 || index >= static_cast<int64_t>(table.size())) return missing;
+        const PreparedTexture& t = table[static_cast<size_t>(index)];
+        return t.usable ? t : missing;
+    }
 };
 
 }  // namespace rc

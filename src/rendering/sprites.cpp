@@ -41,8 +41,8 @@ void texel_coordinates(const SpriteScreen& s, int32_t tex_w, int32_t tex_h, cons
     }
 }
 
-void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedTexture& tex, Colour* pixels,
-                 const double* z_buffer) {
+void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedTexture& tex, double fog_distance,
+                 Colour* pixels, const double* z_buffer) {
     // Stripes in front of their column's wall; column 0 is never drawn.
     int32_t xs[SCREEN_WIDTH];
     int n_xs = 0;
@@ -60,7 +60,7 @@ void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedText
     else
         texel_coordinates<__int128>(s, tex.width, tex.height, xs, n_xs, tex_x, row_base);
 
-    const float t = fog_factor(sprite.player_dist);
+    const float t = fog_factor(sprite.player_dist, fog_distance);
     const uint64_t texel_count = static_cast<uint64_t>(int64_t{tex.width} * tex.height);
     Colour fogged[256];
     FogTable table;
@@ -207,7 +207,7 @@ void render_sprites(Renderer& renderer, const Player& player, SpriteList& sprite
 
         const PreparedTexture& tex = renderer.sprite_texture(static_cast<int64_t>(sprite->texture_index));
         if (!tex.usable) continue;
-        draw_sprite(s, *sprite, tex, pixels, z_buffer);
+        draw_sprite(s, *sprite, tex, renderer.fog_distance, pixels, z_buffer);
     }
 }
 

@@ -26,7 +26,7 @@ void render_view(Renderer& renderer, const Player& player, GridView map, SpriteL
                  bool floor_and_ceiling, Colour* pixels, double* z_buffer) {
     std::fill(z_buffer, z_buffer + SCREEN_WIDTH, std::numeric_limits<double>::max());
     cast_walls(renderer, player, map, z_buffer);
-    if (!floor_and_ceiling || !renderer.missing.usable) fill_frame(pixels, BACKGROUND);
+    if (!floor_and_ceiling || !renderer.floor().usable) fill_frame(pixels, BACKGROUND);
     if (floor_and_ceiling) {
         const FloorCover cover = floor_cover(renderer.walls);
         raycast_floors(renderer, player, pixels, &cover);

@@ -45,10 +45,10 @@ struct WallFrame {
     // column's wall paints over: those with p below this.
     int32_t floor_hidden[SCREEN_WIDTH];
 
-    int first_row, last_row;         // the rows any span covers
-    const PreparedTexture* texture;  // of the textured columns
+    int first_row, last_row;  // the rows any span covers
 
     int n_textured;
+    const PreparedTexture* tex_image[SCREEN_WIDTH];
     int32_t tex_column[SCREEN_WIDTH];
     int32_t tex_start[SCREEN_WIDTH];
     int32_t tex_end[SCREEN_WIDTH];

@@ -161,11 +161,9 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
     const Vec2 fov_left = player_dir - player.camera_plane;
     const Vec2 fov_right = player_dir + player.camera_plane;
     const Vec2 span = fov_right - fov_left;
-    const PreparedTexture* tex = nullptr;  // taken at the first textured wall
 
     WallFrame& w = renderer.walls;
     w.n_textured = 0;
-    w.texture = nullptr;
     int first_row = SCREEN_HEIGHT, last_row = 0;
     for (int i = 0; i < SCREEN_WIDTH; ++i)
         w.ray_dir[i] = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
@@ -184,7 +182,7 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
         z_buffer[i] = perp_wall_dist;
         if (s.draw_start >= s.draw_end) continue;
 
-        if (v >= 2) {
+        if (!renderer.textured_wall(v)) {
             w.flat_start[i] = s.draw_start;
             w.flat_end[i] = s.draw_end;
             w.flat_colour[i] = bits(v == 2 ? WALL_COLOUR_2 : WALL_COLOUR_3);
@@ -193,7 +191,7 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
             last_row = std::max(last_row, s.draw_end);
             continue;
         }
-        if (!tex) tex = &renderer.world_texture(v - 1);
+        const PreparedTexture* tex = &renderer.world_texture(v - 1);
         if (!tex->usable) continue;  // no texel to draw: the column keeps its pixels
 
         double wall_x = hit.side == 0 ? player.pos.y + perp_wall_dist * ray_dir.y
@@ -204,18 +202,18 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
         // always inside the texture; the test only keeps a broken image harmless.
         if (tex_x < 0 || tex_x >= tex->width) continue;
         const int k = w.n_textured++;
+        w.tex_image[k] = tex;
         w.tex_column[k] = i;
         w.tex_start[k] = s.draw_start;
         w.tex_end[k] = s.draw_end;
         w.tex_x[k] = tex_x;
         w.tex_pos[k] = wall_texture_start(s, tex->height);
         w.tex_step[k] = wall_texture_step(s, tex->height);
-        w.tex_t[k] = fog_factor(perp_wall_dist);
+        w.tex_t[k] = fog_factor(perp_wall_dist, renderer.fog_distance);
         w.floor_hidden[i] = hidden_pairs(s);
         first_row = std::min(first_row, s.draw_start);
         last_row = std::max(last_row, s.draw_end);
     }
-    w.texture = tex;
     w.first_row = first_row;
     w.last_row = last_row;
 }
@@ -246,8 +244,10 @@ void draw_walls(Renderer& renderer, Colour* pixels) {
     for (int k0 = 0; k0 < w.n_textured;) {
         const int group = w.tex_column[k0] / GROUP;
         int k1 = k0 + 1;
-        while (k1 < w.n_textured && w.tex_column[k1] / GROUP == group) ++k1;
-        draw_textured_group(w, *w.texture, k0, k1, kernels, pixels);
+        // A group is also cut where the texture changes.
+        while (k1 < w.n_textured && w.tex_column[k1] / GROUP == group && w.tex_image[k1] == w.tex_image[k0])
+            ++k1;
+        draw_textured_group(w, *w.tex_image[k0], k0, k1, kernels, pixels);
         k0 = k1;
     }
 }

@@ -158,7 +158,7 @@ void parse_frame(const std::vector<std::string_view>& words, FrameLine& f, Frame
     }
 }
 
-Command parse_command(const std::vector<std::string_view>& words) {
+Command parse_command(const std::vector<std::string_view>& words, GridSize grid) {
     std::string_view name = words[0];
     Command c{};
     if (name == "pose") {
@@ -201,8 +201,8 @@ Command parse_command(const std::vector<std::string_view>& words) {
     } else if (name == "cell") {
         expect_args(words, 3, "X Y VALUE");
         c.kind = Command::Kind::CELL;
-        c.cell.x = static_cast<int>(whole(words[1], "X", 0, 29));
-        c.cell.y = static_cast<int>(whole(words[2], "Y", 0, 29));
+        c.cell.x = static_cast<int>(whole(words[1], "X", 0, grid.width - 1));
+        c.cell.y = static_cast<int>(whole(words[2], "Y", 0, grid.height - 1));
         c.cell.value = static_cast<int16_t>(whole(words[3], "VALUE", -32768, 32767));
     } else {
         throw Fault{"unknown command " + quoted(name)};
@@ -231,7 +231,7 @@ std::span<const Command> commands_before(const Script& script, size_t i) {
     return std::span<const Command>(script.commands).subspan(start, script.frames[i].commands_end - start);
 }
 
-ScriptReader::ScriptReader(const std::string& name) : name_(rc::shown(name)) {}
+ScriptReader::ScriptReader(const std::string& name, GridSize grid) : name_(rc::shown(name)), grid_(grid) {}
 
 bool ScriptReader::refuse(size_t line_no, const std::string& what) {
     error_ = name_ + ":" + std::to_string(line_no) + ": " + what;
@@ -283,7 +283,7 @@ bool ScriptReader::take_line(std::string_view line) {
             if (f.has_amounts) script_.amounts.push_back(a);
         } else {
             if (script_.commands.size() == UINT32_MAX) throw Fault{"more commands than a script can hold"};
-            script_.commands.push_back(parse_command(words));
+            script_.commands.push_back(parse_command(words, grid_));
         }
     } catch (const Fault& fault) {
         return refuse(line_no_, fault.what);
@@ -330,14 +330,15 @@ bool ScriptReader::finish(Script& out, std::string& error) {
     return true;
 }
 
-bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error) {
-    ScriptReader reader(name);
+bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error,
+                  GridSize grid) {
+    ScriptReader reader(name, grid);
     reader.read(text);
     return reader.finish(out, error);
 }
 
-bool parse_script(std::FILE* in, const std::string& name, Script& out, std::string& error) {
-    ScriptReader reader(name);
+bool parse_script(std::FILE* in, const std::string& name, Script& out, std::string& error, GridSize grid) {
+    ScriptReader reader(name, grid);
     char buf[1 << 16];
     for (;;) {
         errno = 0;
@@ -357,8 +358,8 @@ bool parse_script(std::FILE* in, const std::string& name, Script& out, std::stri
     return reader.finish(out, error);
 }
 
-bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error) {
-    ScriptReader reader(name);
+bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error, GridSize grid) {
+    ScriptReader reader(name, grid);
     char buf[1 << 16];
     for (;;) {
         // A pipe or a terminal may keep the read waiting: a stop is looked

@@ -98,11 +98,18 @@ void key_codes(uint8_t keys, std::vector<int>& codes);
 // The commands applied at the start of frame line i, in script order.
 std::span<const Command> commands_before(const Script& script, size_t i);
 
+// The grid a script's cell commands must name cells of: the built-in
+// level's, or the level the script runs in.
+struct GridSize {
+    int32_t width = 30;
+    int32_t height = 30;
+};
+
 // Reads a script piece by piece, as it comes in, keeping only the compact
 // form: a line is checked as soon as it is whole.
 class ScriptReader {
 public:
-    explicit ScriptReader(const std::string& name);
+    explicit ScriptReader(const std::string& name, GridSize grid = {});
     // Takes the next piece of the text. False once a line has been refused.
     bool read(std::string_view piece);
     // After the last piece: the script, or false with error holding
@@ -115,6 +122,7 @@ private:
     bool refuse(size_t line_no, const std::string& what);
 
     std::string name_;
+    GridSize grid_;
     std::string partial_;  // the line read so far, no longer than a line may be
     size_t line_no_ = 0;   // lines taken
     Script script_;
@@ -123,12 +131,14 @@ private:
 
 // On a fault, error holds "NAME:LINE: what is wrong", out is empty and false
 // is returned.
-bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error);
+bool parse_script(std::string_view text, const std::string& name, Script& out, std::string& error,
+                  GridSize grid = {});
 // The same, reading a file to its end; a failed read is "NAME:0: cannot read
 // the script: reason".
-bool parse_script(std::FILE* in, const std::string& name, Script& out, std::string& error);
+bool parse_script(std::FILE* in, const std::string& name, Script& out, std::string& error,
+                  GridSize grid = {});
 // The same, reading a descriptor (a file, a pipe, a terminal) as its text
 // comes. A stop asked for by a signal ends the wait: false with error empty.
-bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error);
+bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error, GridSize grid = {});
 
 }  // namespace replay

@@ -12,8 +12,10 @@ namespace rc {
 // closed when the program started, and reads as nothing). On a fault, error
 // holds "PATH:LINE: what is wrong" (LINE 0 with the reason when the file
 // cannot be read: a folder, a device, a closed standard input). A stop asked
-// for by a signal while the text is awaited: false with error empty.
-bool load_script(const std::string& path, replay::Script& out, std::string& error, bool stdin_closed = false);
+// for by a signal while the text is awaited: false with error empty. grid:
+// the level's, whose cells the script's cell commands must name.
+bool load_script(const std::string& path, replay::Script& out, std::string& error, bool stdin_closed = false,
+                 replay::GridSize grid = {});
 
 // For a recording that the game did not finish (no closing line: a crash, a
 // kill, a full disk), the line that says so, "PATH: the recording was cut

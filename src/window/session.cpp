@@ -74,6 +74,7 @@ int run_session(const Session& session) {
     options.hud.enabled = settings.view.hud;
     options.hud.fps_counter = settings.view.fps_counter;
     options.hud.help = help_lines(settings);
+    options.level = session.level;
     const int status = run_game(&hooks, options);
     keyboard.release_mouse();
     if (status != 0 || hooks.failed()) return status == 0 ? 1 : status;

@@ -18,6 +18,7 @@ struct Session {
     Screen* screen = nullptr;                  // the real window's
     std::vector<std::string> fallback_images;  // as in StartOptions
     const Settings* settings = nullptr;        // null: the defaults
+    LoadedLevel* level = nullptr;              // as in StartOptions
 };
 
 // Runs the game until the window asks to close, the script ends or the

@@ -17,7 +17,7 @@ run() {
 
 run --help
 [ "$status" = 0 ] || fail "--help: exit status $status"
-for word in "--record FILE" "--play FILE" "--settings FILE" "--print-settings" "F1" "F11" "F12" "Escape"; do
+for word in "--record FILE" "--play FILE" "--settings FILE" "--print-settings" "--level MAP" "F1" "F11" "F12" "Escape"; do
   grep -q -F -e "$word" "$WORK/out" || fail "--help does not mention $word"
 done
 [ -z "$err" ] || fail "--help wrote to standard error"
@@ -126,4 +126,21 @@ run
 [ "$(cat "$WORK/kept.script")" = "keep me" ] || fail "a bad settings file emptied the recording's file"
 rm "$XDG_CONFIG_HOME/raycaster/settings.toml"
 
+
+# A bad level is refused before the window opens, with the replay tool's line.
+printf '<map orientation="orthogonal" width="2" height="2" tilewidth="8" tileheight="8">\n</map>\n' >"$WORK/bad.tmx"
+printf 'frame 0.016\n' >"$WORK/one.script"
+for level in "$WORK/bad.tmx" "$WORK/none.tmj"; do
+  for play in "" "--play $WORK/one.script"; do
+    # shellcheck disable=SC2086
+    run --level "$level" $play
+    [ "$status" = 2 ] || fail "--level $level $play: exit status $status, not 2"
+    tool_status=0
+    "$RAYCASTER_BUILD/raycaster-replay" --level "$level" "$WORK/one.script" >/dev/null 2>"$WORK/tool_err" ||
+      tool_status=$?
+    [ "$tool_status" = 2 ] || fail "--level $level: the replay tool gave status $tool_status"
+    [ "$err" = "$(cat "$WORK/tool_err")" ] || fail "--level $level: '$err', the replay tool: '$(cat "$WORK/tool_err")'"
+    [ -z "$out" ] || fail "--level $level $play: the game got as far as starting"
+  done
+done
 echo "ok"

@@ -157,8 +157,8 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             out = CommandLine{};
             out.help = true;
             return true;
-        } else if (!options_end &&
-                   (arg == "--trace" || arg == "--frames" || arg == "--window" || arg == "--jobs")) {
+        } else if (!options_end && (arg == "--trace" || arg == "--frames" || arg == "--window" ||
+                                    arg == "--jobs" || arg == "--level")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -172,7 +172,8 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             }
             (arg == "--trace"    ? out.trace_path
              : arg == "--frames" ? out.frames_dir
-                                 : out.window_dir) = argv[++i];
+             : arg == "--window" ? out.window_dir
+                                 : out.level_path) = argv[++i];
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
             error = "unknown option '" + rc::shown(arg) + "'";
             return false;

@@ -15,6 +15,7 @@ struct CommandLine {
     std::string script_path;  // "-": standard input
     bool help = false;        // --help: the usage, and nothing else
     int jobs = 0;             // workers for the frame dumps; 0: one a core, at most 8
+    std::string level_path;   // empty: the built-in level
 };
 
 // The most workers --jobs may ask for.

@@ -1,4 +1,4 @@
-// raycaster-replay [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT
+// raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -12,9 +12,10 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: raycaster-replay [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT";
+    "usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT";
 constexpr const char* HELP =
     "  SCRIPT          the replay script (or a recording); - reads standard input\n"
+    "  --level MAP     run it in the level of a map made in the Tiled editor (.tmx, .tmj)\n"
     "  --trace FILE    one JSON line a frame: the player, the entities, the cells, the draw calls\n"
     "  --frames DIR    each frame as DIR/frame-NNNNNN.png\n"
     "  --window DIR    each frame as the 1600 x 900 window showed it (minimap and HUD too)\n"
@@ -47,13 +48,20 @@ int main(int argc, char** argv) {
         std::printf("%s\n%s", USAGE, HELP);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    rc::LoadedLevel level;
+    replay::GridSize grid;
+    if (!cl.level_path.empty()) {
+        if (!rc::load_level(cl.level_path, level, error)) return refuse(error);
+        grid = {level.data.width, level.data.height};
+    }
     replay::Script script;
-    if (!rc::load_script(cl.script_path, script, error, closed.input())) return refuse(error);
+    if (!rc::load_script(cl.script_path, script, error, closed.input(), grid)) return refuse(error);
     const std::string warning = rc::cut_short_warning(script, cl.script_path);
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     if (!replay::check_outputs(cl, script.frames.size(), error)) return refuse(error);
 
     replay::Options options;
+    options.level = cl.level_path.empty() ? nullptr : &level;
     if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
     options.trace_name = cl.trace_path;
     options.frames_dir = cl.frames_dir;

@@ -104,7 +104,9 @@ int run_replay(const Script& script, const Options& options) {
     rc::ScriptInput input(script);
     rc::set_input_source(&input);
     ReplayHooks hooks(input, options, check);
-    int status = rc::run_game(&hooks, rc::StartOptions{true, options.avx2});
+    rc::StartOptions start{true, options.avx2};
+    start.level = options.level;
+    int status = rc::run_game(&hooks, start);
     hooks.finish();
     rc::set_input_source(nullptr);
     if (options.trace && std::fflush(options.trace) != 0) check.fail(options.trace_name, errno);

@@ -15,6 +15,7 @@ TEST(CommandLine, OptionsAndFaults) {
         bool ok;
         Mode mode;
         std::string file_or_error;
+        std::string level = "";
     };
     const Case cases[] = {
         {{}, true, Mode::KEYBOARD, ""},
@@ -38,6 +39,11 @@ TEST(CommandLine, OptionsAndFaults) {
         {{"--", "--help"}, false, Mode::KEYBOARD, "unknown argument '--help'"},
         {{"--play", "--", "a", "--record", "b"}, false, Mode::KEYBOARD, "unknown argument '--record'"},
         {{"two\nlines"}, false, Mode::KEYBOARD, "unknown argument 'two\\nlines'"},
+        {{"--level", "m.tmx"}, true, Mode::KEYBOARD, "", "m.tmx"},
+        {{"--level", "m.tmj", "--record", "r"}, true, Mode::RECORD, "r", "m.tmj"},
+        {{"--play", "s", "--level", "m.tmx"}, true, Mode::PLAY, "s", "m.tmx"},
+        {{"--level"}, false, Mode::KEYBOARD, "--level needs a file"},
+        {{"--level", "a", "--level", "b"}, false, Mode::KEYBOARD, "give --level once"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"raycaster"};
@@ -50,6 +56,7 @@ TEST(CommandLine, OptionsAndFaults) {
         if (ok) {
             EXPECT_EQ(line.mode, c.mode);
             EXPECT_EQ(line.file, c.file_or_error);
+            EXPECT_EQ(line.level, c.level);
         } else {
             EXPECT_EQ(error, c.file_or_error);
         }

@@ -72,7 +72,7 @@ TEST(RenderFloors, BottomRowShowsTheFloorJustOverOneCellAhead) {
     const double rd = static_cast<double>(225.0f / 224.0f);
     Vec2 pos = left * rd + s.player.pos;
     const Vec2 step = {(right - left).x * rd / 800.0, (right - left).y * rd / 800.0};
-    const float t = fog_factor(distance(s.player.pos, pos));
+    const float t = fog_factor(distance(s.player.pos, pos), FOG_DISTANCE);
     EXPECT_GT(t, 0.04f);
     EXPECT_LT(t, 0.041f);
     for (int x = 0; x < SCREEN_WIDTH; ++x) {

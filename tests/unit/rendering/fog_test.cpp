@@ -76,7 +76,7 @@ TEST(RenderFog, ChannelAndTableMatchTheSaturatingFormula) {
     }
     // A sweep of ordinary distances, where the rounding of each step matters.
     for (int i = 0; i <= 4000; ++i) {
-        float t = fog_factor(i * 0.0123);
+        float t = fog_factor(i * 0.0123, FOG_DISTANCE);
         table.build(t);
         for (int b = 0; b < 256; ++b) ASSERT_EQ(table.value[b], ref::fog_channel(uint8_t(b), t));
     }
@@ -89,7 +89,7 @@ TEST(RenderFog, PaletteFogMatchesApplyFog) {
     for (int i = 0; i < 256; ++i)
         palette[i] = Colour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), uint8_t(i * 13 + 5)};
     std::vector<float> factors(std::begin(FACTORS), std::end(FACTORS));
-    for (int i = 0; i <= 4000; ++i) factors.push_back(fog_factor(i * 0.0123));
+    for (int i = 0; i <= 4000; ++i) factors.push_back(fog_factor(i * 0.0123, FOG_DISTANCE));
     std::vector<Colour> out(256);
     for (float t : factors) {
         fog_colours(palette.data(), 256, t, out.data());
@@ -98,7 +98,7 @@ TEST(RenderFog, PaletteFogMatchesApplyFog) {
 }
 
 TEST(RenderFog, FactorIsTheDoubleQuotientRoundedToFloat) {
-    EXPECT_EQ(fog_factor(30.0), 1.0f);
-    EXPECT_EQ(fog_factor(1.0), static_cast<float>(1.0 / 30.0));
-    EXPECT_EQ(fog_factor(0.1), static_cast<float>(0.1 / 30.0));
+    EXPECT_EQ(fog_factor(30.0, FOG_DISTANCE), 1.0f);
+    EXPECT_EQ(fog_factor(1.0, FOG_DISTANCE), static_cast<float>(1.0 / 30.0));
+    EXPECT_EQ(fog_factor(0.1, FOG_DISTANCE), static_cast<float>(0.1 / 30.0));
 }

@@ -73,6 +73,7 @@ struct Scene {
     std::vector<Colour> pixels = std::vector<Colour>(SCREEN_PIXELS, FILL);
     std::vector<double> z_buffer = std::vector<double>(SCREEN_WIDTH, std::numeric_limits<double>::max());
     bool avx2 = avx2_kernels;
+    LevelLook look{};  // a level's floor tile and fog distance
 
     Scene() {
         assets.missing = missing_png().image;
@@ -99,7 +100,7 @@ struct Scene {
     void rebuild_sprite_list() { rc::rebuild_sprite_list(entities, sprites); }
 
     // A renderer of the textures as they are now: tests change them between passes.
-    std::unique_ptr<Renderer> renderer() const { return std::make_unique<Renderer>(assets, avx2); }
+    std::unique_ptr<Renderer> renderer() const { return std::make_unique<Renderer>(assets, avx2, look); }
 
     void walls() { raycast_walls(*renderer(), player, map, pixels.data(), z_buffer.data()); }
     void floors() { raycast_floors(*renderer(), player, pixels.data()); }

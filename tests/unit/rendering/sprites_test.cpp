@@ -96,7 +96,7 @@ TEST(RenderSprites, TextureMapsOntoTheRectangle) {
     s.face_east({3.0, 6.5});
     s.add_sprite({4.0, 6.5}, 0, {1.0, 1.0});
     s.sprites_only();
-    const float t = fog_factor(1.0);
+    const float t = fog_factor(1.0, FOG_DISTANCE);
     for (int y = 0; y < 449; y += 3) {
         int64_t d = int64_t{y} * 256 - 57600 + 450 * 128;
         int ty = int(d * 8 / 450 / 256);
@@ -137,7 +137,7 @@ TEST(RenderSprites, TransparentTexelsLetTheWallShowThrough) {
     s.walls();
     s.add_sprite({5.0, 6.5}, 0, {1.0, 1.0});
     s.sprites_only();
-    const Colour drawn = apply_fog(Colour{20, 200, 20, 1}, fog_factor(2.0));
+    const Colour drawn = apply_fog(Colour{20, 200, 20, 1}, fog_factor(2.0, FOG_DISTANCE));
     int shown = 0, through = 0;
     // The wall, 3 cells away, covers rows 150 to 299 behind the sprite.
     for (int y = 150; y < 300; ++y) {
@@ -302,7 +302,7 @@ TEST(RenderSprites, NearerSpriteCoversTheFarther) {
             s.add_sprite({8.0, 6.5}, 0, {1.0, 1.0});
         }
         s.sprites_only();
-        EXPECT_EQ(s.px(400, 225), apply_fog(solid(10), fog_factor(5.0))) << near_first;
+        EXPECT_EQ(s.px(400, 225), apply_fog(solid(10), fog_factor(5.0, FOG_DISTANCE))) << near_first;
         EXPECT_EQ(s.sprites[0]->player_dist, 8.0004 - 3.0);
         EXPECT_EQ(s.sprites[1]->player_dist, 5.0);
     }

@@ -163,7 +163,7 @@ TEST(RenderWalls, TexturedWallAtHalfACell) {
     s.set(4, 6, 1);
     s.walls();
     EXPECT_EQ(s.z_buffer[400], 0.5);
-    const float t = fog_factor(0.5);
+    const float t = fog_factor(0.5, FOG_DISTANCE);
     // wall_x 0.25 gives texture column 16, mirrored to 47.
     EXPECT_EQ(s.px(400, 0), apply_fog(tex.at(47, 16), t));
     const double step = 64.0 / 900;
@@ -196,7 +196,7 @@ TEST(RenderWalls, ValueOneWithoutWorldTexturesDrawsTheMissingImage) {
     s.set(5, 6, 1);
     s.walls();
     const auto& missing = rtest::missing_png();
-    const float t = fog_factor(2.0);
+    const float t = fog_factor(2.0, FOG_DISTANCE);
     // wall_x 0.25, 64 wide, mirrored: column 47; 225 rows from row 113, step 64 / 225.
     double tex_pos = 0.0;
     for (int y = 113; y < 337; ++y) {

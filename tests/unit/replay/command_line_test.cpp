@@ -65,7 +65,7 @@ struct Case {
 TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
     const std::string long_name(5000, 'a');
     const std::string usage =
-        " (usage: raycaster-replay [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT)\n";
+        " (usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT)\n";
     const Case cases[] = {
         {{"--trace", "old.jsonl", "--frames", "somefile", "s.script"},
          "/dev/null",
@@ -176,12 +176,13 @@ TEST(ReplayCommandLine, HelpPrintsTheUsageAndRunsNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(
             r.out.rfind(
-                "usage: raycaster-replay [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT\n",
+                "usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT\n",
                 0),
             0u)
             << r.out;
         EXPECT_NE(r.out.find("--  "), std::string::npos);
         EXPECT_NE(r.out.find("--jobs N  "), std::string::npos);
+        EXPECT_NE(r.out.find("--level MAP  "), std::string::npos);
         EXPECT_EQ(r.err, "");
         EXPECT_FALSE(fs::exists(dir.file("t.jsonl")));
     }

@@ -1,0 +1,185 @@
+#include "level/level_file.hpp"
+
+#include <unistd.h>
+
+#include <raylib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "math/pow2.hpp"
+#include "os/input_file.hpp"
+#include "os/shown.hpp"
+
+namespace rc {
+
+namespace {
+
+bool is_json_name(const std::string& path) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    return ext == ".tmj" || ext == ".json" || ext == ".tsj";
+}
+
+bool parse_map(const std::string& text, const std::string& name, bool json, const ReadFile& read,
+               LevelData& out, std::string& error) {
+    TiledMap map;
+    return (json ? read_tmj(text, name, read, map, error) : read_tmx(text, name, read, map, error)) &&
+           level_of_map(map, out, error);
+}
+
+// The decoder would take any size a PNG header claims; a level's images are
+// held to sides of 16384 and 2^26 pixels.
+bool png_size_fits(const std::string& bytes) {
+    if (bytes.size() < 24) return true;  // the decoder refuses it
+    auto be32 = [&](size_t at) {
+        return uint32_t{static_cast<uint8_t>(bytes[at])} << 24 |
+               uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16 |
+               uint32_t{static_cast<uint8_t>(bytes[at + 2])} << 8 |
+               uint32_t{static_cast<uint8_t>(bytes[at + 3])};
+    };
+    const uint64_t w = be32(16), h = be32(20);
+    return w <= 16384 && h <= 16384 && w * h <= (uint64_t{1} << 26);
+}
+
+// Decoded once a file, to 8-bit RGBA.
+bool decode_image(const std::string& path, Image& out, std::string& error) {
+    std::string bytes;
+    if (!read_level_file(path, bytes, error)) return false;
+    if (!png_size_fits(bytes)) {
+        error = path + ": the image is larger than 16384 pixels a side or 2^26 pixels";
+        return false;
+    }
+    out = LoadImageFromMemory(".png", reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()));
+    if (out.data == nullptr || out.width <= 0 || out.height <= 0) {
+        if (out.data) UnloadImage(out);
+        error = path + ": not a readable PNG image";
+        return false;
+    }
+    if (out.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) ImageFormat(&out, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    if (out.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
+        UnloadImage(out);
+        error = path + ": its pixel format cannot be converted to 8-bit RGBA";
+        return false;
+    }
+    return true;
+}
+
+std::string tile_named(size_t index, const TileImage& t) {
+    return " (global tile ID " + std::to_string(index + 1) + ", named at " + t.where + ")";
+}
+
+bool load_images(LoadedLevel& level, std::string& error) {
+    std::map<std::string, Image> files;
+    bool ok = true;
+    const std::vector<TileImage>& tiles = level.data.tiles;
+    level.images.assign(tiles.size(), Image{});
+    for (size_t i = 0; ok && i < tiles.size(); ++i) {
+        const TileImage& t = tiles[i];
+        if (t.path.empty()) continue;
+        auto it = files.find(t.path);
+        if (it == files.end()) {
+            Image img{};
+            if (!decode_image(t.path, img, error)) {
+                error += tile_named(i, t);
+                ok = false;
+                break;
+            }
+            it = files.emplace(t.path, img).first;
+            level.files.push_back(t.path);
+        }
+        const Image& whole = it->second;
+        if (t.cut && (t.x + int64_t{t.w} > whole.width || t.y + int64_t{t.h} > whole.height)) {
+            error = t.path + ": the image is " + std::to_string(whole.width) + " x " +
+                    std::to_string(whole.height) + ", too small for its tileset's tiles" + tile_named(i, t);
+            ok = false;
+            break;
+        }
+        Image tile = t.cut
+                         ? ImageFromImage(whole, Rectangle{static_cast<float>(t.x), static_cast<float>(t.y),
+                                                           static_cast<float>(t.w), static_cast<float>(t.h)})
+                         : ImageCopy(whole);
+        level.images[i] = tile;
+        if (tile.data == nullptr) {
+            error = t.path + ": cannot cut the tile from the image" + tile_named(i, t);
+            ok = false;
+        } else if (!is_power_of_two(tile.height)) {
+            error = t.path + ": a texture's height must be a power of two, not " +
+                    std::to_string(tile.height) + tile_named(i, t);
+            ok = false;
+        }
+    }
+    for (auto& [path, img] : files) UnloadImage(img);
+    if (ok && level.data.floor > 0) {
+        const Image& floor = level.images[static_cast<size_t>(level.data.floor - 1)];
+        if (!is_power_of_two(floor.width)) {
+            error = tiles[static_cast<size_t>(level.data.floor - 1)].path +
+                    ": the floor's width must be a power of two, not " + std::to_string(floor.width);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+LoadedLevel::~LoadedLevel() {
+    for (Image& img : images)
+        if (img.data) UnloadImage(img);
+}
+
+bool read_level_file(const std::string& path, std::string& out, std::string& error) {
+    std::string reason;
+    const int fd = open_input_file(path, reason);
+    if (fd < 0) {
+        error = shown(path) + ": " + reason;
+        return false;
+    }
+    out.clear();
+    bool ok = true;
+    char buf[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = shown(path) + ": " + std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (out.size() + static_cast<size_t>(n) > MAX_LEVEL_FILE_BYTES) {
+            error = shown(path) + ": the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES >> 20) +
+                    " MB";
+            ok = false;
+        } else {
+            out.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool load_level(const std::string& path, LoadedLevel& out, std::string& error) {
+    out.path = path;
+    out.files = {path};
+    std::string text;
+    if (!read_level_file(path, text, error)) return false;
+    const ReadFile read = [&](const std::string& p, std::string& t, std::string& e) {
+        if (std::find(out.files.begin(), out.files.end(), p) == out.files.end()) out.files.push_back(p);
+        return read_level_file(p, t, e);
+    };
+    return parse_map(text, path, is_json_name(path), read, out.data, error) && load_images(out, error);
+}
+
+bool parse_level_text(const std::string& text, const std::string& name, bool json, LevelData& out,
+                      std::string& error) {
+    const ReadFile none = [](const std::string& p, std::string&, std::string& e) {
+        e = p + ": not read here";
+        return false;
+    };
+    return parse_map(text, name, json, none, out, error);
+}
+
+}  // namespace rc

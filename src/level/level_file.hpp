@@ -1,0 +1,45 @@
+// A level read from a map file: the level's data, the image of every tile,
+// and the files it was made from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "level/tiled_map.hpp"
+#include "model/assets.hpp"  // the Image record
+
+namespace rc {
+
+struct LoadedLevel {
+    std::string path;  // the map file, as named
+    LevelData data;
+    // Tile g's image is images[g - 1], 8-bit RGBA; a global ID between
+    // tilesets has an image with no pixels.
+    std::vector<Image> images;
+    std::vector<std::string> files;  // the map, its tilesets and images, each once
+
+    LoadedLevel() = default;
+    LoadedLevel(const LoadedLevel&) = delete;
+    LoadedLevel& operator=(const LoadedLevel&) = delete;
+    ~LoadedLevel();
+};
+
+// The largest file a level reads (a map, a tileset or an image).
+inline constexpr size_t MAX_LEVEL_FILE_BYTES = size_t{256} << 20;
+
+// Reads a whole regular file of at most MAX_LEVEL_FILE_BYTES; a FIFO, a
+// device or a folder is refused without waiting on it. On a fault, error is
+// "PATH: why".
+bool read_level_file(const std::string& path, std::string& out, std::string& error);
+
+// Reads the map (TMX or JSON by its extension: .tmj and .json are JSON), its
+// tilesets and every tile's image. On a fault, error is one line:
+// "FILE:LINE: what is wrong", or the image and why.
+bool load_level(const std::string& path, LoadedLevel& out, std::string& error);
+
+// The level of a map's text alone, with no file read (tilesets must be in
+// the map); for the fuzz target.
+bool parse_level_text(const std::string& text, const std::string& name, bool json, LevelData& out,
+                      std::string& error);
+
+}  // namespace rc

@@ -1,0 +1,113 @@
+// A map as the Tiled editor saves it, read from either of its forms (TMX and
+// JSON) into one shape, and the level that shape gives.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/grid.hpp"
+#include "model/records.hpp"
+
+namespace rc {
+
+// The largest level, in cells a side, and the most tiles a level's tilesets may hold.
+inline constexpr int32_t MAX_LEVEL_SIDE = 4096;
+inline constexpr int64_t MAX_TILES = 32767;  // a wall's value is a 16-bit cell
+inline constexpr int MAX_GROUP_DEPTH = 64;   // layer groups within groups
+
+// Where a value stands: "FILE:LINE", or "FILE:/json/path" where a form has no lines.
+using Where = std::string;
+
+struct Property {
+    std::string type;  // "string", "int", "float", "bool", ...
+    std::string value;
+    Where where;
+};
+using Properties = std::map<std::string, Property>;
+
+// One tile's image: a whole file, or a rectangle cut from one.
+struct TileImage {
+    std::string path;  // resolved against the file that names it; empty: no image
+    bool cut = false;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    Where where;
+};
+
+struct Tileset {
+    int64_t firstgid = 0;
+    std::map<int64_t, TileImage> tiles;  // by local tile ID
+    Where where;
+};
+
+struct MapObject {
+    std::string type;  // "type" (Tiled 1.8) or "class" (later)
+    double x = 0, y = 0, w = 0, h = 0;
+    uint32_t gid = 0;  // 0: not a tile object
+    Properties properties;
+    Where where;
+};
+
+struct MapLayer {
+    bool tiles = false;  // a tile layer, else an object layer
+    std::string name;
+    int64_t width = 0, height = 0;
+    std::vector<uint32_t> gids;
+    std::vector<MapObject> objects;
+    Where where;
+};
+
+struct TiledMap {
+    int64_t width = 0, height = 0, tile_width = 0, tile_height = 0;
+    std::vector<Tileset> tilesets;
+    std::vector<MapLayer> layers;
+    Properties properties;
+    Where where;
+};
+
+// Reads a file a map names (a tileset); false with error "PATH: why".
+using ReadFile = std::function<bool(const std::string& path, std::string& text, std::string& error)>;
+
+// The two forms. name is the map's path, for messages and for resolving the
+// paths the map names. On a fault, error is one line "WHERE: what is wrong".
+bool read_tmx(const std::string& text, const std::string& name, const ReadFile& read, TiledMap& out,
+              std::string& error);
+bool read_tmj(const std::string& text, const std::string& name, const ReadFile& read, TiledMap& out,
+              std::string& error);
+
+// A tileset file in either form (.tsx, or .tsj and .json): its tiles into out,
+// whose firstgid the map gives.
+bool read_tsx(const std::string& text, const std::string& name, Tileset& out, std::string& error);
+bool read_tsj(const std::string& text, const std::string& name, Tileset& out, std::string& error);
+bool read_external_tileset(const std::string& path, const ReadFile& read, Tileset& out, std::string& error);
+
+// One image cut into tiles, as a tileset describes it; columns and count
+// are -1 where the tileset leaves them out.
+struct SheetLayout {
+    int64_t tile_w = 0, tile_h = 0, margin = 0, spacing = 0, image_w = 0, image_h = 0;
+    int64_t columns = -1, count = -1;
+};
+// The tiles of the sheet into out; false with why.
+bool cut_sheet(const TileImage& image, const SheetLayout& layout, Tileset& out, std::string& why);
+
+// What a map file gives the game.
+struct LevelData {
+    int32_t width = 0, height = 0;
+    std::vector<MapCell> cells;
+    std::vector<TileImage> tiles;  // global tile ID g is tiles[g - 1]
+    Player player{};
+    EntityList entities;
+    int64_t floor = 0;  // the floor and ceiling tile's global ID; 0: the fallback image
+    double fog = 30.0;  // cells
+};
+
+// The level of a map, every fault refused with one line.
+bool level_of_map(const TiledMap& map, LevelData& out, std::string& error);
+
+// A path named inside `from`, resolved against from's folder.
+std::string resolve_path(const std::string& from, const std::string& path);
+
+}  // namespace rc

@@ -1,0 +1,258 @@
+// The TMX form (XML): maps, and tilesets in them or in .tsx files.
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "level/layer_data.hpp"
+#include "level/tiled_map.hpp"
+
+namespace rc {
+
+namespace {
+
+// The lines of one XML text, to name where a node stands.
+struct XmlFile {
+    std::string name;
+    const std::string& text;
+    pugi::xml_document doc;
+
+    Where at(const pugi::xml_node& n) const {
+        const ptrdiff_t offset = n.offset_debug();
+        if (offset < 0) return name;
+        const size_t end = std::min(static_cast<size_t>(offset), text.size());
+        return name + ":" +
+               std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
+    }
+    bool fail(const pugi::xml_node& n, const std::string& what, std::string& error) const {
+        error = at(n) + ": " + what;
+        return false;
+    }
+};
+
+bool parse(XmlFile& f, std::string& error) {
+    const pugi::xml_parse_result r = f.doc.load_buffer(f.text.data(), f.text.size(), pugi::parse_default);
+    if (r) return true;
+    const size_t end = std::min(static_cast<size_t>(std::max<ptrdiff_t>(r.offset, 0)), f.text.size());
+    error = f.name + ":" +
+            std::to_string(1 +
+                           std::count(f.text.begin(), f.text.begin() + static_cast<ptrdiff_t>(end), '\n')) +
+            ": not readable XML (" + r.description() + ")";
+    return false;
+}
+
+// A whole-number attribute; absent gives the default.
+bool integer(const XmlFile& f, const pugi::xml_node& n, const char* name, int64_t fallback, int64_t& out,
+             std::string& error) {
+    const pugi::xml_attribute a = n.attribute(name);
+    out = fallback;
+    if (!a) return true;
+    const char* s = a.value();
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s, &end, 10);
+    if (*s == '\0' || *end != '\0' || errno == ERANGE || v < -(int64_t{1} << 40) || v > (int64_t{1} << 40))
+        return f.fail(n, std::string("attribute '") + name + "' is not a whole number", error);
+    out = v;
+    return true;
+}
+
+bool real(const XmlFile& f, const pugi::xml_node& n, const char* name, double& out, std::string& error) {
+    const pugi::xml_attribute a = n.attribute(name);
+    out = 0;
+    if (!a) return true;
+    char* end = nullptr;
+    out = std::strtod(a.value(), &end);
+    if (*a.value() == '\0' || *end != '\0')
+        return f.fail(n, std::string("attribute '") + name + "' is not a number", error);
+    return true;
+}
+
+void read_properties(const XmlFile& f, const pugi::xml_node& n, Properties& out) {
+    for (pugi::xml_node p : n.child("properties").children("property")) {
+        Property prop{p.attribute("type") ? p.attribute("type").value() : "string",
+                      p.attribute("value") ? p.attribute("value").value() : p.text().get(), f.at(p)};
+        out[p.attribute("name").value()] = prop;
+    }
+}
+
+bool read_image(const XmlFile& f, const pugi::xml_node& image, TileImage& out, std::string& error) {
+    const char* source = image.attribute("source").value();
+    if (*source == '\0')
+        return f.fail(image, "an image needs a source (images held in the map are not read)", error);
+    out.path = resolve_path(f.name, source);
+    out.where = f.at(image);
+    return true;
+}
+
+// A tileset's tiles: one image cut into tiles, or an image a tile.
+bool read_tileset_tiles(const XmlFile& f, const pugi::xml_node& ts, Tileset& out, std::string& error) {
+    out.where = f.at(ts);
+    const pugi::xml_node image = ts.child("image");
+    if (image) {
+        TileImage whole;
+        if (!read_image(f, image, whole, error)) return false;
+        SheetLayout l;
+        std::string why;
+        if (!integer(f, ts, "tilewidth", 0, l.tile_w, error) ||
+            !integer(f, ts, "tileheight", 0, l.tile_h, error) ||
+            !integer(f, ts, "margin", 0, l.margin, error) ||
+            !integer(f, ts, "spacing", 0, l.spacing, error) ||
+            !integer(f, image, "width", 0, l.image_w, error) ||
+            !integer(f, image, "height", 0, l.image_h, error) ||
+            !integer(f, ts, "columns", -1, l.columns, error) ||
+            !integer(f, ts, "tilecount", -1, l.count, error))
+            return false;
+        return cut_sheet(whole, l, out, why) || f.fail(ts, why, error);
+    }
+    for (pugi::xml_node tile : ts.children("tile")) {
+        int64_t id;
+        if (!integer(f, tile, "id", -1, id, error)) return false;
+        if (id < 0 || id >= MAX_TILES) return f.fail(tile, "a tile needs an id from 0 to 32766", error);
+        const pugi::xml_node img = tile.child("image");
+        if (!img) continue;  // a tile with no image of its own names no texture
+        if (!read_image(f, img, out.tiles[id], error)) return false;
+    }
+    return true;
+}
+
+bool read_layer_data(const XmlFile& f, const pugi::xml_node& layer, MapLayer& out, std::string& error) {
+    const pugi::xml_node data = layer.child("data");
+    if (!data) return f.fail(layer, "the layer has no data", error);
+    if (data.child("chunk"))
+        return f.fail(data, "an infinite map's chunks are not read; make the map fixed-size", error);
+    const size_t count = static_cast<size_t>(out.width * out.height);
+    const std::string encoding = data.attribute("encoding").value();
+    const std::string compression = data.attribute("compression").value();
+    std::string why;
+    bool ok = true;
+    if (encoding == "csv") {
+        ok = decode_csv(data.text().get(), count, out.gids, why);
+    } else if (encoding == "base64") {
+        std::vector<uint8_t> bytes;
+        ok = decode_base64(data.text().get(), bytes, why) &&
+             decode_ids(bytes, compression, count, out.gids, why);
+    } else if (encoding.empty()) {
+        for (pugi::xml_node t : data.children("tile")) {
+            if (out.gids.size() == count) {
+                why = "the layer's data holds more tiles than the layer";
+                ok = false;
+                break;
+            }
+            const unsigned long long gid = std::strtoull(t.attribute("gid").value(), nullptr, 10);
+            out.gids.push_back(static_cast<uint32_t>(std::min<unsigned long long>(gid, UINT32_MAX)));
+        }
+        if (ok && out.gids.size() != count) {
+            why = "the layer's data holds fewer tiles than the layer";
+            ok = false;
+        }
+    } else {
+        why = "unknown encoding '" + encoding + "' (csv or base64)";
+        ok = false;
+    }
+    return ok || f.fail(data, why, error);
+}
+
+bool read_objects(const XmlFile& f, const pugi::xml_node& group, MapLayer& out, std::string& error) {
+    for (pugi::xml_node o : group.children("object")) {
+        MapObject m;
+        m.where = f.at(o);
+        m.type = o.attribute("type") ? o.attribute("type").value() : o.attribute("class").value();
+        int64_t gid;
+        if (!real(f, o, "x", m.x, error) || !real(f, o, "y", m.y, error) ||
+            !real(f, o, "width", m.w, error) || !real(f, o, "height", m.h, error) ||
+            !integer(f, o, "gid", 0, gid, error))
+            return false;
+        if (gid < 0 || gid > UINT32_MAX) return f.fail(o, "the object's gid is not a global tile ID", error);
+        m.gid = static_cast<uint32_t>(gid);
+        read_properties(f, o, m.properties);
+        out.objects.push_back(std::move(m));
+    }
+    return true;
+}
+
+bool read_layers(const XmlFile& f, const pugi::xml_node& parent, TiledMap& map, std::string& error,
+                 int depth = 0) {
+    for (pugi::xml_node n : parent.children()) {
+        const std::string kind = n.name();
+        if (kind == "group") {
+            if (depth >= MAX_GROUP_DEPTH) return f.fail(n, "groups nested deeper than 64", error);
+            if (!read_layers(f, n, map, error, depth + 1)) return false;
+        } else if (kind == "layer" || kind == "objectgroup") {
+            MapLayer l;
+            l.tiles = kind == "layer";
+            l.name = n.attribute("name").value();
+            l.where = f.at(n);
+            if (l.tiles) {
+                if (!integer(f, n, "width", 0, l.width, error) ||
+                    !integer(f, n, "height", 0, l.height, error))
+                    return false;
+                if (l.width != map.width || l.height != map.height)
+                    return f.fail(n,
+                                  "the layer is " + std::to_string(l.width) + " x " +
+                                      std::to_string(l.height) + ", the map " + std::to_string(map.width) +
+                                      " x " + std::to_string(map.height),
+                                  error);
+                if (!read_layer_data(f, n, l, error)) return false;
+            } else if (!read_objects(f, n, l, error)) {
+                return false;
+            }
+            map.layers.push_back(std::move(l));
+        }
+    }
+    return true;
+}
+
+bool read_tileset(const XmlFile& f, const pugi::xml_node& n, const ReadFile& read, Tileset& out,
+                  std::string& error) {
+    if (!integer(f, n, "firstgid", 0, out.firstgid, error)) return false;
+    const char* source = n.attribute("source").value();
+    if (*source == '\0') return read_tileset_tiles(f, n, out, error);
+    return read_external_tileset(resolve_path(f.name, source), read, out, error);
+}
+
+}  // namespace
+
+bool read_tsx(const std::string& text, const std::string& name, Tileset& out, std::string& error) {
+    XmlFile f{name, text, {}};
+    if (!parse(f, error)) return false;
+    const pugi::xml_node root = f.doc.child("tileset");
+    if (!root) return f.fail(f.doc.first_child(), "not a tileset", error);
+    return read_tileset_tiles(f, root, out, error);
+}
+
+bool read_tmx(const std::string& text, const std::string& name, const ReadFile& read, TiledMap& out,
+              std::string& error) {
+    XmlFile f{name, text, {}};
+    if (!parse(f, error)) return false;
+    const pugi::xml_node m = f.doc.child("map");
+    if (!m) return f.fail(f.doc.first_child(), "not a map", error);
+    out = TiledMap{};
+    out.where = f.at(m);
+    const std::string orientation = m.attribute("orientation").value();
+    if (orientation != "orthogonal")
+        return f.fail(m, "only orthogonal maps are read, not '" + orientation + "'", error);
+    if (std::string(m.attribute("infinite").value()) == "1")
+        return f.fail(m, "an infinite map is not read; make the map fixed-size", error);
+    if (!integer(f, m, "width", 0, out.width, error) || !integer(f, m, "height", 0, out.height, error) ||
+        !integer(f, m, "tilewidth", 0, out.tile_width, error) ||
+        !integer(f, m, "tileheight", 0, out.tile_height, error))
+        return false;
+    if (out.width < 1 || out.height < 1 || out.width > MAX_LEVEL_SIDE || out.height > MAX_LEVEL_SIDE)
+        return f.fail(m,
+                      "the map is " + std::to_string(out.width) + " x " + std::to_string(out.height) +
+                          " cells; a level is 1 x 1 to 4096 x 4096",
+                      error);
+    read_properties(f, m, out.properties);
+    for (pugi::xml_node ts : m.children("tileset")) {
+        Tileset t;
+        if (!read_tileset(f, ts, read, t, error)) return false;
+        out.tilesets.push_back(std::move(t));
+    }
+    return read_layers(f, m, out, error);
+}
+
+}  // namespace rc
