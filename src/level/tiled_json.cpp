@@ -43,6 +43,9 @@ bool parse(const std::string& text, const std::string& name, json& out, std::str
                                std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n')) +
                 ": not readable JSON";
         return false;
+    } catch (const json::exception&) {  // a number beyond every number type
+        error = name + ": not readable JSON (a number out of range)";
+        return false;
     }
 }
 

@@ -1,0 +1,49 @@
+# Every example level, exported by the Tiled editor itself to JSON and to TMX
+# (with the tileset in its own file and embedded, and back from JSON to TMX),
+# gives the same world: the same trace (player, entities, occupied cells,
+# draw calls), the same frames and the same lines of a walk through it.
+set -euo pipefail
+: "${RAYCASTER_BUILD:?set RAYCASTER_BUILD to the build tree}"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v tiled >/dev/null || fail "the Tiled editor is not installed (scripts/setup installs it)"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$WORK/runtime"
+
+export_map() {  # FORMAT IN OUT [--embed-tilesets]
+  tiled ${4:-} --export-map "$1" "$2" "$3" >"$WORK/tiled.log" 2>&1 || { cat "$WORK/tiled.log" >&2; fail "tiled could not export $2"; }
+  [ -s "$3" ] || fail "tiled wrote no $3"
+}
+
+# Runs the walk in a level; its lines, trace and frames go to the folder OUT.
+walk() {  # LEVEL OUT
+  mkdir -p "$2"
+  "$RAYCASTER_BUILD/raycaster-replay" --level "$1" --trace "$2/trace.jsonl" --frames "$2/frames" \
+    tests/levels/walk.script >"$2/out" 2>"$2/err" || { cat "$2/err" >&2; fail "the walk in $1 did not run"; }
+}
+
+for level in levels/*.tmx; do
+  name="$(basename "$level" .tmx)"
+  dir="$WORK/$name"
+  mkdir -p "$dir"
+  walk "$level" "$dir/original"
+  export_map json "$level" "$dir/$name.tmj"
+  export_map tmx "$level" "$dir/$name.tmx"
+  export_map json "$level" "$dir/$name-embedded.json" --embed-tilesets
+  export_map tmx "$level" "$dir/$name-embedded.tmx" --embed-tilesets
+  export_map tmx "$dir/$name.tmj" "$dir/$name-back.tmx"
+  grep -q '"source"' "$dir/$name.tmj" || fail "$name.tmj: the tileset was not left in its own file"
+  grep -q '<image' "$dir/$name-embedded.tmx" || fail "$name-embedded.tmx: the tileset was not embedded"
+  for exported in "$dir/$name.tmj" "$dir/$name.tmx" "$dir/$name-embedded.json" "$dir/$name-embedded.tmx" \
+                  "$dir/$name-back.tmx"; do
+    out="$dir/run-$(basename "$exported")"
+    walk "$exported" "$out"
+    cmp -s "$dir/original/trace.jsonl" "$out/trace.jsonl" || fail "$(basename "$exported"): another trace than $level's"
+    cmp -s "$dir/original/out" "$out/out" || fail "$(basename "$exported"): other lines than $level's"
+    diff -r "$dir/original/frames" "$out/frames" >/dev/null || fail "$(basename "$exported"): other frames than $level's"
+  done
+  [ "$(wc -l <"$dir/original/trace.jsonl")" = 20 ] || fail "$level: the walk ran $(wc -l <"$dir/original/trace.jsonl") frames"
+  echo "$level: the same world in 5 exports"
+done
+echo "ok"
