@@ -42,7 +42,10 @@ void present(Game& g) {
         Rectangle dest{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
         DrawTextureNPatch(g.tex, patch, dest, Vector2{0, 0}, 0.0f, WHITE_TINT);
     } else {
-        draw_minimap_view(g.world, g.player);
+        if (g.level)
+            draw_level_minimap(g.world, g.player);
+        else
+            draw_minimap_view(g.world, g.player);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <raylib.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "math/convert.hpp"
 #include "model/frame.hpp"
 
@@ -42,6 +45,52 @@ void draw_minimap_view(const World& world, const Player& player) {
     const Point middle = truncated(pos + f * 50.0);
     const Vec2 middle_d{static_cast<double>(middle.x), static_cast<double>(middle.y)};
     const Point left = truncated(middle_d + player.camera_plane * 50.0);
+    DrawLine(middle.x, middle.y, left.x, left.y, CAMERA_PLANE_LINE);
+}
+
+MinimapFit minimap_fit(const World& world, const Player& player) {
+    const int32_t fit = std::min(WINDOW_WIDTH / world.width, WINDOW_HEIGHT / world.height);
+    MinimapFit f{std::max(fit, MIN_READABLE), 0, 0};
+    // Each axis: centred where the level fits, else following the player and
+    // stopping at the level's edges.
+    auto place = [&](int32_t cells, double at, int32_t window) -> int64_t {
+        const int64_t extent = int64_t{cells} * f.scale;
+        if (extent <= window) return (window - extent) / 2;
+        const double follow = window / 2.0 - (std::isfinite(at) ? at : 0.0) * f.scale;
+        return static_cast<int64_t>(std::clamp(follow, static_cast<double>(window - extent), 0.0));
+    };
+    f.origin_x = place(world.width, player.pos.x, WINDOW_WIDTH);
+    f.origin_y = place(world.height, player.pos.y, WINDOW_HEIGHT);
+    return f;
+}
+
+void draw_level_minimap(const World& world, const Player& player) {
+    const MinimapFit f = minimap_fit(world, player);
+    // Only the cells the window shows.
+    const int64_t x0 = std::max<int64_t>(0, -f.origin_x / f.scale);
+    const int64_t y0 = std::max<int64_t>(0, -f.origin_y / f.scale);
+    const int64_t x1 = std::min<int64_t>(world.width, (WINDOW_WIDTH - f.origin_x) / f.scale + 1);
+    const int64_t y1 = std::min<int64_t>(world.height, (WINDOW_HEIGHT - f.origin_y) / f.scale + 1);
+    for (int64_t y = y0; y < y1; ++y)
+        for (int64_t x = x0; x < x1; ++x)
+            if (world.at(x, y) > 0)
+                DrawRectangle(static_cast<int>(f.origin_x + x * f.scale),
+                              static_cast<int>(f.origin_y + y * f.scale), f.scale, f.scale, SOLID_CELL);
+
+    // The built-in level's marker and lines, in cells: a marker a fifth of a
+    // cell, the facing line two cells long, the camera plane one cell ahead.
+    const double s = f.scale;
+    const Vec2 origin{static_cast<double>(f.origin_x), static_cast<double>(f.origin_y)};
+    const Vec2 pos = origin + player.pos * s;
+    const Vec2 facing = angle_to_cart(player.dir);
+    const int marker = std::max(3, f.scale / 5);
+    DrawRectangle(to_i32(pos.x - 0.1), to_i32(pos.y - 0.1), marker, marker, MARKER);
+    const Point from = truncated(pos);
+    const Point next = truncated(pos + facing * (2.0 * s));
+    DrawLine(from.x, from.y, next.x, next.y, FACING_LINE);
+    const Point middle = truncated(pos + facing * s);
+    const Vec2 middle_d{static_cast<double>(middle.x), static_cast<double>(middle.y)};
+    const Point left = truncated(middle_d + player.camera_plane * s);
     DrawLine(middle.x, middle.y, left.x, left.y, CAMERA_PLANE_LINE);
 }
 

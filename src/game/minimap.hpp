@@ -1,6 +1,8 @@
 // The top-down view.
 #pragma once
 
+#include <cstdint>
+
 #include "model/grid.hpp"
 #include "model/records.hpp"
 
@@ -8,5 +10,20 @@ namespace rc {
 
 // Top-down view of the walls and the player, drawn straight into the window.
 void draw_minimap_view(const World& world, const Player& player);
+
+// A level's minimap: where its cells fall in the 1600 x 900 window. A level
+// small enough to read whole is fitted into the window and centred; a larger
+// one is drawn at MIN_READABLE pixels a cell around the player, up to its edges.
+struct MinimapFit {
+    int32_t scale;     // window pixels a cell
+    int64_t origin_x;  // window position of the level's corner (0, 0)
+    int64_t origin_y;
+};
+inline constexpr int32_t MIN_READABLE = 8;
+MinimapFit minimap_fit(const World& world, const Player& player);
+
+// The minimap of a level read from a map file: the same walls, marker and
+// lines as the built-in level's, at the fit's scale.
+void draw_level_minimap(const World& world, const Player& player);
 
 }  // namespace rc
