@@ -1,7 +1,7 @@
 # The Debian package: built by cpack from the build tree, it holds exactly the
-# two programs in /usr/games, the fallback image in /usr/share/games, the
-# desktop entry, the icon, the two manual pages in section 6, the copyright
-# file and the changelog, with raylib linked in (no libraylib needed), the
+# two programs in /usr/games, the fallback image and the HUD's pistol in
+# /usr/share/games, the desktop entry, the icon, the two manual pages in
+# section 6, the copyright file and the changelog, with raylib linked in (no libraylib needed), the
 # shared libraries the programs load among its dependencies, the maintainer of
 # the build's setting, and lintian --pedantic finds no error and no warning.
 set -euo pipefail
@@ -25,6 +25,7 @@ sort >"$work/expected" <<'LIST'
 -rw-r--r-- ./usr/share/doc/raycaster/changelog.gz
 -rw-r--r-- ./usr/share/doc/raycaster/copyright
 -rw-r--r-- ./usr/share/games/raycaster/missing.png
+-rw-r--r-- ./usr/share/games/raycaster/weapons/pistol.png
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/raycaster.svg
 -rw-r--r-- ./usr/share/man/man6/raycaster-replay.6.gz
 -rw-r--r-- ./usr/share/man/man6/raycaster.6.gz
@@ -53,6 +54,8 @@ for exe in raycaster raycaster-replay; do
   grep -q '\.comment' <<<"$sections" && fail "$exe keeps its .comment section"
 done
 cmp -s "$work/root/usr/share/games/raycaster/missing.png" assets/missing.png || fail "missing.png differs"
+cmp -s "$work/root/usr/share/games/raycaster/weapons/pistol.png" assets/weapons/pistol.png ||
+  fail "weapons/pistol.png differs"
 zcat "$work/root/usr/share/doc/raycaster/changelog.gz" | grep -q -F -e " -- $maintainer  " ||
   fail "the changelog's entry is not signed by $maintainer"
 for page in raycaster raycaster-replay; do
