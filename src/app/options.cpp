@@ -50,10 +50,12 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
             error = "unknown argument '" + shown(arg) + "'";
             return false;
         } else if (arg == "--help" || arg == "-h") {
-            out = CommandLine{CommandLine::Mode::HELP, {}, {}};
+            out = CommandLine{};
+            out.mode = CommandLine::Mode::HELP;
             return true;
         } else if (arg == "--print-settings") {
-            out = CommandLine{CommandLine::Mode::PRINT_SETTINGS, {}, {}};
+            out = CommandLine{};
+            out.mode = CommandLine::Mode::PRINT_SETTINGS;
             return true;
         } else if (arg == "--settings") {
             if (!out.settings_file.empty()) {

@@ -125,7 +125,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     WindowScreen screen(ec ? std::filesystem::path(".") : start_folder, settings);
 
     // The window can be resized (and made fullscreen); the picture follows.
-    SetConfigFlags(FLAG_WINDOW_RESIZABLE);
+    SetConfigFlags(FLAG_WINDOW_RESIZABLE | (settings.view.vsync ? FLAG_VSYNC_HINT : 0));
     Session session;
     session.recording = recording ? &*recording : nullptr;
     session.script = line.mode == CommandLine::Mode::PLAY ? &script : nullptr;

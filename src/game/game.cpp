@@ -1,6 +1,8 @@
 #include "game/game.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "game/display.hpp"
 #include "game/minimap.hpp"
@@ -42,7 +44,9 @@ void present(Game& g) {
         Rectangle dest{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
         DrawTextureNPatch(g.tex, patch, dest, Vector2{0, 0}, 0.0f, WHITE_TINT);
     } else {
-        if (g.level)
+        // A map file's level, or the whole built-in map when asked for, is
+        // fitted into the window.
+        if (g.level || g.minimap_fit)
             draw_level_minimap(g.world, g.player);
         else
             draw_minimap_view(g.world, g.player);
@@ -98,7 +102,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
 
     if (options.window) {
         if (!open_window(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE)) return nullptr;
-        SetTargetFPS(60);
+        SetTargetFPS(options.target_fps);
         if (options.screen) options.screen->window_opened();
     }
 
@@ -138,6 +142,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
         build_level(g.level->data, g.world, g.player, g.entities, g.sprites_to_render);
     else
         build_level(g.world, g.player, g.entities, g.sprites_to_render);
+    g.minimap_fit = options.minimap_fit;
     g.hud = std::make_unique<Hud>(options.hud, options.fallback_images);
     g.hud->load();
     set_line_listener(g.hud.get());
@@ -149,6 +154,13 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     // An entity's box marks at most four cells a corner before duplicates go.
     g.world.occupied_cells.reserve(16 * g.entities.size() + 1);  // and the player's
     return game;
+}
+
+void set_field_of_view(Player& player, double degrees) {
+    const double len = length(player.camera_plane);
+    if (len == 0.0) return;
+    const double want = degrees == DEFAULT_FOV ? 0.66 : std::tan(degrees * std::numbers::pi / 360.0);
+    player.camera_plane = player.camera_plane * (want / len);
 }
 
 void stop_game(Game& g) {

@@ -55,6 +55,7 @@ struct Game {
     std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
     std::unique_ptr<Hud> hud;            // hears the game's lines for the whole run
     LoadedLevel* level = nullptr;        // the map file's, or null for the built-in level
+    bool minimap_fit = false;            // the whole map in the window
     bool window;                         // whether this run opened the window
     // Whether every texel the renderers can draw is opaque, and with it every
     // pixel of the frame buffer (the fog keeps an alpha of 255 at 255).
@@ -79,7 +80,16 @@ struct StartOptions {
     // A level read from a map file, owned by the caller for the whole run;
     // null: the built-in level.
     LoadedLevel* level = nullptr;
+    int target_fps = 60;  // 0: no cap
+    bool minimap_fit = false;
 };
+
+// The field of view the built-in camera plane (0.66) gives, in degrees.
+inline constexpr double DEFAULT_FOV = 66.84;
+
+// Turns the camera plane to the field of view, keeping its direction: a
+// length of tan(fov / 2), or the built-in 0.66 for DEFAULT_FOV.
+void set_field_of_view(Player& player, double degrees);
 
 // Start-up: the window, the map, the fallback image, the image tables, the
 // presentation image and texture, the buffers, the renderer and the level.

@@ -27,6 +27,8 @@ void apply_command(const replay::Command& c, Game& g) {
         case Kind::FLOORS: draw_floor_and_ceiling = c.floors; break;
         case Kind::HUD: g.hud->set_enabled(c.floors); break;
         case Kind::FPS_COUNTER: g.hud->set_fps_counter(c.floors); break;
+        case Kind::FOV: set_field_of_view(g.player, c.fov); break;
+        case Kind::MINIMAP: g.minimap_fit = c.floors; break;
         case Kind::CELL:
             if (g.world.grid().inside(c.cell.x, c.cell.y)) g.world.at(c.cell.x, c.cell.y) = c.cell.value;
             break;

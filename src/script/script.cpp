@@ -198,6 +198,21 @@ Command parse_command(const std::vector<std::string_view>& words, GridSize grid)
             c.floors = false;
         else
             throw Fault{std::string(name) + ": expected 'on' or 'off', not " + quoted(words[1])};
+    } else if (name == "fov") {
+        expect_args(words, 1, "DEGREES (30 to 150)");
+        c.kind = Command::Kind::FOV;
+        c.fov = number(words[1], "DEGREES");
+        if (c.fov < 30.0 || c.fov > 150.0)
+            throw Fault{"fov: DEGREES must be from 30 to 150, not " + quoted(words[1])};
+    } else if (name == "minimap") {
+        expect_args(words, 1, "'classic' or 'fit'");
+        c.kind = Command::Kind::MINIMAP;
+        if (words[1] == "fit")
+            c.floors = true;
+        else if (words[1] == "classic")
+            c.floors = false;
+        else
+            throw Fault{"minimap: expected 'classic' or 'fit', not " + quoted(words[1])};
     } else if (name == "cell") {
         expect_args(words, 3, "X Y VALUE");
         c.kind = Command::Kind::CELL;

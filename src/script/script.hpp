@@ -30,11 +30,12 @@ struct CellChange {
 };
 
 struct Command {
-    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER } kind;
+    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP } kind;
     Pose pose{};
     Spawn spawn{};
     int32_t gun = 0;
-    bool floors = true;  // floors, and the on or off of hud and fps_counter
+    bool floors = true;  // floors, the on or off of hud and fps_counter, minimap fit
+    double fov = 0.0;    // degrees
     CellChange cell{};
 };
 

@@ -14,16 +14,21 @@ namespace {
 
 class SessionHooks : public GameHooks {
 public:
-    SessionHooks(KeyboardInput& keyboard, ScriptInput* script, Recording* recording)
-        : keyboard_(keyboard), script_(script), recording_(recording) {}
+    SessionHooks(KeyboardInput& keyboard, ScriptInput* script, Recording* recording, double fov)
+        : keyboard_(keyboard), script_(script), recording_(recording), fov_(fov) {}
 
     bool failed() const { return failed_; }
 
     void before_frame(Game& g) override {
-        if (script_)
+        if (script_) {
             script_->next_frame(g);
-        else
-            keyboard_.next_frame();
+            return;
+        }
+        // The field of view from the first frame on, as a recording's fov
+        // line gives it to a replay. A script played keeps its own.
+        if (!started_ && fov_ != DEFAULT_FOV) set_field_of_view(g.player, fov_);
+        started_ = true;
+        keyboard_.next_frame();
     }
 
     // The frame's line is written once the frame has read everything it reads.
@@ -42,6 +47,8 @@ private:
     KeyboardInput& keyboard_;
     ScriptInput* script_;
     Recording* recording_;
+    double fov_;
+    bool started_ = false;
     bool failed_ = false;
 };
 
@@ -66,7 +73,7 @@ int run_session(const Session& session) {
     std::optional<ScriptInput> script;
     if (session.script) script.emplace(*session.script);
 
-    SessionHooks hooks(keyboard, script ? &*script : nullptr, session.recording);
+    SessionHooks hooks(keyboard, script ? &*script : nullptr, session.recording, settings.view.fov);
     InputScope scope(script ? static_cast<InputSource&>(*script) : keyboard);
     StartOptions options;
     options.screen = session.screen;
@@ -75,6 +82,8 @@ int run_session(const Session& session) {
     options.hud.fps_counter = settings.view.fps_counter;
     options.hud.help = help_lines(settings);
     options.level = session.level;
+    options.target_fps = settings.view.fps;
+    options.minimap_fit = settings.view.minimap == ViewSettings::Minimap::FIT;
     const int status = run_game(&hooks, options);
     keyboard.release_mouse();
     if (status != 0 || hooks.failed()) return status == 0 ? 1 : status;

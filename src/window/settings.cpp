@@ -362,6 +362,12 @@ std::string view_commands(const Settings& s) {
     std::string lines;
     if (s.view.hud) lines += "hud on\n";
     if (s.view.fps_counter) lines += "fps_counter on\n";
+    if (s.view.fov != DEFAULT_FOV) {
+        char fov[48];
+        std::snprintf(fov, sizeof fov, "fov %.17g\n", s.view.fov);
+        lines += fov;
+    }
+    if (s.view.minimap == ViewSettings::Minimap::FIT) lines += "minimap fit\n";
     return lines;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/game.hpp"
+
 namespace rc {
 
 // Everything a key can be bound to.
@@ -64,7 +66,7 @@ struct ViewSettings {
     enum class Minimap { CLASSIC, FIT };
     bool hud = false;
     bool fps_counter = false;
-    double fov = 66.84;  // degrees; DEFAULT_FOV keeps the built-in camera plane
+    double fov = DEFAULT_FOV;  // degrees; DEFAULT_FOV keeps the built-in camera plane
     Scale scale = Scale::FIT;
     int fps = 60;  // 0: no cap
     bool vsync = false;
@@ -73,8 +75,6 @@ struct ViewSettings {
 
 inline constexpr double MOUSE_TURN_PER_PIXEL = 0.0025;
 inline constexpr double GAMEPAD_TURN_RATE = 3.0;
-// The field of view the built-in camera plane (0.66) gives, as the file shows it.
-inline constexpr double DEFAULT_FOV = 66.84;
 
 struct Settings {
     Bindings keys = classic_bindings();

@@ -16,6 +16,11 @@ inline bool operator==(const Box& a, const Box& b) {
 // centred in it (odd leftovers put the extra pixel right and below).
 Box fit_16_9(int w, int h);
 
+// The largest whole multiple of the 800 x 450 frame that fits in w x h (at
+// least the frame itself), centred in it: every frame pixel a square block of
+// window pixels.
+Box fit_integer(int w, int h);
+
 // Where the window goes on a monitor of this size: 1600 x 900 where that
 // fits, otherwise the largest 16:9 box that does, centred on the monitor.
 Box window_on_monitor(int monitor_w, int monitor_h);

@@ -58,7 +58,10 @@ void WindowScreen::fit_picture() {
     const int w = GetScreenWidth();
     const int h = GetScreenHeight();
     scaled_ = w != WINDOW_WIDTH || h != WINDOW_HEIGHT;
-    picture_ = scaled_ ? fit_16_9(w, h) : Box{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
+    const bool integer = settings_.view.scale == ViewSettings::Scale::INTEGER;
+    picture_ = !scaled_  ? Box{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT}
+               : integer ? fit_integer(w, h)
+                         : fit_16_9(w, h);
 }
 
 void WindowScreen::draw_into_target() {

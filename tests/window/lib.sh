@@ -157,6 +157,16 @@ wait_game() {
 # The game's own lines on standard output, without the graphics library's log.
 game_lines() { grep -v -E '^(INFO|WARNING|ERROR|DEBUG|TRACE|FATAL): ' "$WORK/stdout" || true; }
 
+# Waits until the window is WIDTHxHEIGHT ($1; resizes reach the game a few
+# frames later), then a little more; fails naming $2 if it never is.
+wait_size() {
+  for _ in $(seq 50); do
+    [ "$(window_size)" = "$1" ] && { sleep 0.5; return 0; }
+    sleep 0.1
+  done
+  fail "the window is $(window_size), not $1 (${2:-})"
+}
+
 # Saves the window's contents as an RGBA PNG.
 screenshot() { "$RAYCASTER_BUILD/x11-grab" "$WINDOW_ID" "$1"; }
 

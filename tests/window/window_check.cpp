@@ -4,6 +4,8 @@
 //   window-check near SHOT PICTURE   the shot is the replay tool's picture of the window,
 //                                    but for at most 0.5% of its pixels (the card's lines
 //                                    and blending round their own way)
+//   window-check integer SHOT FRAME K   the frame, each pixel a K x K block, centred on the
+//                                    background colour
 //   window-check fitted SHOT PICTURE  a window of any size shows the 1600 x 900 picture
 //                                    (PICTURE itself, or an 800 x 450 frame doubled) scaled
 //                                    to the largest 16:9 box that fits, centred on the
@@ -140,6 +142,24 @@ int minimap(const char* shot_path) {
     return faults ? 1 : 0;
 }
 
+int integer(const char* shot_path, const char* frame_path, int k) {
+    Picture shot(shot_path), frame(frame_path);
+    if (!shot.px || !frame.px || k < 1) return std::fprintf(stderr, "cannot read the pictures\n"), 1;
+    const int x0 = (shot.w - frame.w * k) / 2, y0 = (shot.h - frame.h * k) / 2;
+    const unsigned char background[3] = {24, 24, 24};
+    long wrong = 0;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x) {
+            const int fx = x - x0, fy = y - y0;
+            const bool inside = fx >= 0 && fy >= 0 && fx < frame.w * k && fy < frame.h * k;
+            const unsigned char* want = inside ? frame.at(fx / k, fy / k) : background;
+            if (!same_rgb(shot.at(x, y), want) && wrong++ < 5)
+                std::fprintf(stderr, "(%d, %d) is not the %s\n", x, y,
+                             inside ? "frame's pixel" : "background");
+        }
+    return wrong == 0 ? 0 : 1;
+}
+
 int near(const char* shot_path, const char* picture_path) {
     Picture shot(shot_path), picture(picture_path);
     if (!shot.px || !picture.px) return std::fprintf(stderr, "cannot read the pictures\n"), 1;
@@ -167,6 +187,7 @@ int main(int argc, char** argv) {
     if (mode == "minimap" && argc == 3) return minimap(argv[2]);
     if (mode == "fitted" && argc == 4) return fitted(argv[2], argv[3]);
     if (mode == "near" && argc == 4) return near(argv[2], argv[3]);
+    if (mode == "integer" && argc == 5) return integer(argv[2], argv[3], std::atoi(argv[4]));
     std::fprintf(
         stderr,
         "usage: window-check scaled SHOT FRAME | minimap SHOT | fitted SHOT PICTURE | near SHOT PICTURE\n");

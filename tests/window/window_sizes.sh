@@ -14,15 +14,6 @@ check="$RAYCASTER_BUILD/window-check"
 printf 'frame 0.016666668\n' | "$RAYCASTER_BUILD/raycaster-replay" --frames "$WORK/replay" - >/dev/null
 frame="$WORK/replay/frame-000001.png"
 
-# Resizes reach the game a few frames later.
-wait_size() {
-  for _ in $(seq 50); do
-    [ "$(window_size)" = "$1" ] && { sleep 0.5; return 0; }
-    sleep 0.1
-  done
-  fail "the window is $(window_size), not $1 ($2)"
-}
-
 # The window shows PICTURE (a replay frame or a 1600 x 900 screenshot) fitted.
 shows() {
   screenshot "$WORK/$1.png"

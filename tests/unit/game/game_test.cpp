@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <numbers>
 
 #include "game/game.hpp"
 #include "headless/headless.hpp"
@@ -175,4 +177,32 @@ TEST(Spine, AnUnreadableFallbackImageStopsStartUpWithOneLine) {
     EXPECT_EQ(err, "assets/missing.png: cannot open the file\n");
     EXPECT_EQ(headless::upload_count(), 0u);
     EXPECT_FALSE(headless::window_open());
+}
+
+TEST(FieldOfView, ThePlaneTakesTheFieldsLengthAndKeepsItsWay) {
+    struct Case {
+        double degrees;
+        Vec2 plane;
+        double length;
+    };
+    const Case cases[] = {
+        {DEFAULT_FOV, {0.0, 0.66}, 0.66},
+        {90.0, {0.0, 0.66}, std::tan(std::numbers::pi / 4.0)},
+        {60.0, {0.33, -0.33}, std::tan(std::numbers::pi / 6.0)},
+        {120.0, {-0.66, 0.0}, std::tan(std::numbers::pi / 3.0)},
+    };
+    for (const Case& c : cases) {
+        Player p{};
+        p.camera_plane = c.plane;
+        set_field_of_view(p, c.degrees);
+        EXPECT_NEAR(std::hypot(p.camera_plane.x, p.camera_plane.y), c.length, 1e-15) << c.degrees;
+        EXPECT_NEAR(p.camera_plane.x * c.plane.y - p.camera_plane.y * c.plane.x, 0.0, 1e-15)
+            << "the same way";
+        EXPECT_GT(p.camera_plane.x * c.plane.x + p.camera_plane.y * c.plane.y, 0.0);
+    }
+    Player start{};
+    start.camera_plane = {0.0, 0.66};
+    set_field_of_view(start, DEFAULT_FOV);
+    EXPECT_EQ(start.camera_plane.x, 0.0);
+    EXPECT_EQ(start.camera_plane.y, 0.66) << "the default is the built-in plane, exactly";
 }

@@ -94,3 +94,20 @@ TEST(RenderMinimap, TruncatedPointsOfTheMarkerAndLines) {
                                                    255, 0, 255}));
     }
 }
+
+// minimap = "fit" on the built-in level: the same cells, marker and lines,
+// at 30 pixels a cell from (350, 0): the last rows, below the window as
+// built, are in view.
+TEST(RenderMinimap, FitDrawsTheWholeBuiltInMapAtItsScale) {
+    Level l;
+    headless::clear_draws();
+    draw_level_minimap(l.world, l.player);
+    const std::vector<DrawCall> d = headless::draws();
+    headless::clear_draws();
+    ASSERT_EQ(d.size(), 60u + 3u);
+    EXPECT_EQ(args(d[0]), (std::vector<double>{350, 0, 30, 30, 200, 200, 200, 100}));
+    EXPECT_EQ(args(d[59]), (std::vector<double>{350 + 29 * 30, 29 * 30, 30, 30, 200, 200, 200, 100}));
+    // The marker's corner at 350 + 3 * 30 - 0.1 and 6 * 30 - 0.1, six pixels wide.
+    EXPECT_EQ(args(d[60]), (std::vector<double>{439, 179, 6, 6, 255, 255, 0, 255}));
+    EXPECT_EQ(args(d[61]), (std::vector<double>{440, 180, 380, 179, 0, 255, 0, 255}));
+}

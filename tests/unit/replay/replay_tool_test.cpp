@@ -175,6 +175,9 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
         {"cell 0.5 0 1\n", "bad.script:1: X must be a whole number from 0 to 29, not '0.5'"},
         {"# Recorded by raycaster --record on 2030-01-01 00:00:00 UTC.\n# Replay script format 3: more\nframe 1\n",
          "bad.script:2: a recording in script format 3, newer than this program plays (formats 1 to 2)"},
+        {"fov 10\n", "bad.script:1: fov: DEGREES must be from 30 to 150, not '10'"},
+        {"fov\n", "bad.script:1: fov: expected DEGREES (30 to 150)"},
+        {"minimap big\n", "bad.script:1: minimap: expected 'classic' or 'fit', not 'big'"},
         {"hud maybe\n", "bad.script:1: hud: expected 'on' or 'off', not 'maybe'"},
         {"fps_counter\n", "bad.script:1: fps_counter: expected 'on' or 'off'"},
         {"frame 0.1 turn=x\n", "bad.script:1: turn must be a decimal number, not 'x'"},
@@ -488,4 +491,27 @@ TEST(ReplayTool, WindowPicturesShowTheFrameDoubledAndTheHudOverIt) {
         for (int x = 700; x < 900; ++x)
             if (std::memcmp(hud.at(x, y), plain.at(x / 2, y / 2), 4) != 0) ++pistol;
     EXPECT_GT(pistol, 10000u) << "the pistol covers the bottom centre";
+}
+
+// A recording's view lines: the field of view turns the camera plane before
+// the first frame, and the minimap fits the window.
+TEST(ReplayTool, TheViewCommandsChangeTheViewAndNothingElse) {
+    TempDir dir;
+    dir.add_assets();
+    dir.write("view.script", "fov 90\nminimap fit\nframe 0.016 RIGHT_ALT W\nframe 0.016\n");
+    dir.write("plain.script", "frame 0.016 RIGHT_ALT W\nframe 0.016\n");
+    auto v = run_replay_tool(dir, {"--trace", "view.jsonl", "view.script"});
+    auto p = run_replay_tool(dir, {"--trace", "plain.jsonl", "plain.script"});
+    ASSERT_EQ(v.status, 0) << v.err;
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(v.out, p.out);
+    const std::string view = testsupport::read_file(dir.file("view.jsonl"));
+    const std::string plain = testsupport::read_file(dir.file("plain.jsonl"));
+    EXPECT_NE(view.find("\"camera_plane\":[0,0.9999999999999999]"), std::string::npos) << view;
+    EXPECT_NE(view.find("[\"rect\",350,0,30,30,200,200,200,100]"), std::string::npos) << "the minimap fits";
+    EXPECT_NE(plain.find("[\"rect\",0,0,50,50,200,200,200,100]"), std::string::npos);
+    EXPECT_NE(plain.find("\"camera_plane\":[0,0.66"), std::string::npos) << plain;
+    // The same walk: the player's position is the same in both.
+    const auto pos = [](const std::string& t) { return t.substr(t.find("\"pos\""), 40); };
+    EXPECT_EQ(pos(view), pos(plain));
 }

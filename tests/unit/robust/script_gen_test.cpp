@@ -76,7 +76,9 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
                 case K::GUN: guns.insert(c.gun); break;
                 case K::FLOORS: seen.insert(c.floors ? "floors on" : "floors off"); break;
                 case K::HUD:
-                case K::FPS_COUNTER: break;  // the generator writes none
+                case K::FPS_COUNTER:
+                case K::FOV:
+                case K::MINIMAP: break;  // the generator writes none
                 case K::CELL:
                     note(c.cell.value > 0, "wall cell");
                     note(c.cell.value <= 0, "open cell");

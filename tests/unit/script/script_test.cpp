@@ -42,6 +42,10 @@ std::string describe(const Command& c) {
         case Command::Kind::FPS_COUNTER:
             std::snprintf(s, sizeof s, "fps_counter %s", c.floors ? "on" : "off");
             break;
+        case Command::Kind::FOV: std::snprintf(s, sizeof s, "fov %.17g", c.fov); break;
+        case Command::Kind::MINIMAP:
+            std::snprintf(s, sizeof s, "minimap %s", c.floors ? "fit" : "classic");
+            break;
         case Command::Kind::CELL:
             std::snprintf(s, sizeof s, "cell %d %d %d", c.cell.x, c.cell.y, c.cell.value);
             break;

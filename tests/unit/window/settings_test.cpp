@@ -194,3 +194,19 @@ TEST(KeyNames, NamesAndCodesBothWays) {
     }
     for (const char* bad : {"", "ESCAPE", "KEY_W", "WW", "F13"}) EXPECT_FALSE(key_code_named(bad)) << bad;
 }
+
+TEST(Settings, ARecordingStartsWithTheViewItWasMadeWith) {
+    struct Case {
+        std::string text;
+        std::string commands;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"[view]\nfov = 66.84\nscale = \"integer\"\nfps = 144\n", ""},
+        {"[view]\nhud = true\n", "hud on\n"},
+        {"[view]\nfov = 90\nminimap = \"fit\"\nfps_counter = true\n",
+         "fps_counter on\nfov 90\nminimap fit\n"},
+        {"[view]\nfov = 75.5\n", "fov 75.5\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(view_commands(parsed(c.text)), c.commands) << c.text;
+}

@@ -52,3 +52,20 @@ TEST(WindowFit, TheWindowIs1600By900WhereThatFitsAndTheLargestThatFitsElsewhere)
     for (const Case& c : cases)
         EXPECT_EQ(show(rc::window_on_monitor(c.w, c.h)), show(c.window)) << c.w << "x" << c.h;
 }
+
+TEST(WindowFit, AnIntegerScaleIsTheLargestWholeMultipleOfTheFrame) {
+    struct Case {
+        int w, h;
+        Box fit;
+    };
+    const Case cases[] = {
+        {1600, 900, {0, 0, 1600, 900}},        // as built: each frame pixel 2 x 2
+        {1920, 1080, {160, 90, 1600, 900}},    // full HD: still 2, centred
+        {2560, 1440, {80, 45, 2400, 1350}},    // 3
+        {3840, 2160, {320, 180, 3200, 1800}},  // 4K: 4, the height left over
+        {1599, 900, {399, 225, 800, 450}},     // a pixel short of 2: 1
+        {2000, 900, {200, 0, 1600, 900}},
+        {700, 400, {-50, -25, 800, 450}},  // smaller than the frame: the frame, centred
+    };
+    for (const Case& c : cases) EXPECT_EQ(show(rc::fit_integer(c.w, c.h)), show(c.fit)) << c.w << "x" << c.h;
+}
