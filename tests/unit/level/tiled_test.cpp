@@ -70,8 +70,15 @@ std::vector<uint8_t> zstd(const std::vector<uint8_t>& in) {
 
 // 2 x 2 textures: tile k's texels all (k, 10k, 20, 255).
 void write_tile_png(const std::string& path, int w, int h, int k) {
-    std::vector<uint8_t> px;
-    for (int i = 0; i < w * h; ++i) px.insert(px.end(), {uint8_t(k), uint8_t(10 * k), 20, 255});
+    // Filled in place: GCC 12 takes inserting an initializer list for an
+    // overflow (-Wstringop-overflow) where none is.
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = uint8_t(k);
+        px[i + 1] = uint8_t(10 * k);
+        px[i + 2] = 20;
+        px[i + 3] = 255;
+    }
     ASSERT_TRUE(stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4));
 }
 
