@@ -1,83 +1,10 @@
 #include "rendering/cast_ray.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
-#include "math/convert.hpp"
+#include "rendering/ray_walk.hpp"
 
 namespace rc {
-
-namespace {
-constexpr double DIST_LIMIT = 45.0;
-constexpr uint32_t DEPTH_LIMIT = 49;
-constexpr int32_t FAR_CELL = 1 << 30;
-constexpr double HUGE_DELTA = std::numeric_limits<double>::max();
-constexpr RaycastHit MISS{0.0, 0, {0, 0}, false};
-
-// One ray's walk, a cell boundary a step.
-struct RayWalk {
-    int32_t map_x, map_y, step_x, step_y;
-    double d_dist_x, d_dist_y, side_dist_x, side_dist_y;
-    uint32_t depth = 0;
-
-    RayWalk(Vec2 og, Vec2 dir) {
-        // Origins this far out can never walk into the grid; clamping keeps the
-        // cell stepping free of overflow without changing any result.
-        map_x = std::clamp(to_i32(std::floor(og.x)), -FAR_CELL, FAR_CELL);
-        map_y = std::clamp(to_i32(std::floor(og.y)), -FAR_CELL, FAR_CELL);
-
-        d_dist_x = dir.x == 0.0 ? HUGE_DELTA : std::fabs(1.0 / dir.x);
-        d_dist_y = dir.y == 0.0 ? HUGE_DELTA : std::fabs(1.0 / dir.y);
-
-        if (dir.x < 0) {
-            step_x = -1;
-            side_dist_x = (og.x - map_x) * d_dist_x;
-        } else {
-            step_x = 1;
-            side_dist_x = (map_x + 1.0 - og.x) * d_dist_x;
-        }
-        if (dir.y < 0) {
-            step_y = -1;
-            side_dist_y = (og.y - map_y) * d_dist_y;
-        } else {
-            step_y = 1;
-            side_dist_y = (map_y + 1.0 - og.y) * d_dist_y;
-        }
-    }
-
-    // One step; true with the result once the walk has ended.
-    bool step(const GridView& map, RaycastHit& result) {
-        // Selects rather than branches: which side comes next is a coin toss
-        // along a diagonal ray, and a mispredicted branch costs more than
-        // both additions.
-        const bool x_first = side_dist_x < side_dist_y;
-        const double dist = x_first ? side_dist_x : side_dist_y;
-        const double next_x = side_dist_x + d_dist_x;
-        const double next_y = side_dist_y + d_dist_y;
-        side_dist_x = x_first ? next_x : side_dist_x;
-        side_dist_y = x_first ? side_dist_y : next_y;
-        map_x += x_first ? step_x : 0;
-        map_y += x_first ? 0 : step_y;
-        const int32_t side = x_first ? 0 : 1;
-        // A ray that has left the grid across a side it keeps moving away
-        // from can never come back in: whatever limit ends its walk, it misses.
-        if ((map_x < 0 && step_x < 0) || (map_x >= map.width && step_x > 0) || (map_y < 0 && step_y < 0) ||
-            (map_y >= map.height && step_y > 0)) {
-            result = MISS;
-            return true;
-        }
-        const bool hit = map.inside(map_x, map_y) && map.at(map_x, map_y) > 0;
-        if (depth > DEPTH_LIMIT || dist > DIST_LIMIT || hit) {
-            result = hit ? RaycastHit{dist, side, {map_x, map_y}, true} : MISS;
-            return true;
-        }
-        ++depth;
-        return false;
-    }
-};
-
-}  // namespace
 
 RaycastHit cast_ray(GridView map, Vec2 og, Vec2 dir) {
     RayWalk walk(og, dir);
@@ -89,7 +16,7 @@ RaycastHit cast_ray(GridView map, Vec2 og, Vec2 dir) {
 
 // The walks take turns a step at a time: each step waits on the one before
 // it in the same walk, and the other walks fill that wait.
-void cast_rays(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits) {
+void cast_rays_portable(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits) {
     constexpr int TOGETHER = 4;
     for (int i = 0; i < n; i += TOGETHER) {
         const int m = std::min(TOGETHER, n - i);

@@ -17,7 +17,9 @@ struct RaycastHit {
 // Walls are cells above 0. The origin's own cell is never tested. A miss is all zero.
 RaycastHit cast_ray(GridView map, Vec2 og, Vec2 dir);
 
-// cast_ray for n directions from one origin: hits[i] = cast_ray(map, og, dirs[i]).
-void cast_rays(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits);
+// cast_ray for n directions from one origin: hits[i] = cast_ray(map, og,
+// dirs[i]), several walks at a time (the renderer's kernels choose the form).
+void cast_rays_portable(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits);
+void cast_rays_avx2(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits);
 
 }  // namespace rc

@@ -4,9 +4,10 @@ namespace rc {
 
 namespace {
 
-constexpr Kernels PORTABLE{false, floor_rows_portable, flat_band_portable, textured_run_portable};
+constexpr Kernels PORTABLE{false, floor_rows_portable, flat_band_portable, textured_run_portable,
+                           cast_rays_portable};
 #if defined(__x86_64__)
-constexpr Kernels AVX2{true, floor_rows_avx2, flat_band_avx2, textured_run_avx2};
+constexpr Kernels AVX2{true, floor_rows_avx2, flat_band_avx2, textured_run_avx2, cast_rays_avx2};
 #endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 // on one machine.
 #pragma once
 
+#include "rendering/cast_ray.hpp"
 #include "rendering/floor_rows.hpp"
 #include "rendering/wall_frame.hpp"
 
@@ -14,6 +15,7 @@ struct Kernels {
     decltype(&floor_rows_portable) floor_rows;
     decltype(&flat_band_portable) flat_band;
     decltype(&textured_run_portable) textured_run;
+    decltype(&cast_rays_portable) cast_rays;
 };
 
 bool avx2_available();

@@ -167,7 +167,7 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
     int first_row = SCREEN_HEIGHT, last_row = 0;
     for (int i = 0; i < SCREEN_WIDTH; ++i)
         w.ray_dir[i] = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
-    cast_rays(map, player.pos, w.ray_dir, SCREEN_WIDTH, w.hit);
+    renderer.kernels.cast_rays(map, player.pos, w.ray_dir, SCREEN_WIDTH, w.hit);
     for (int i = 0; i < SCREEN_WIDTH; ++i) {
         w.flat_start[i] = w.flat_end[i] = 0;
         w.floor_hidden[i] = 0;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "model/records.hpp"
 #include "model/state.hpp"
 #include "rendering/cast_ray.hpp"
+#include "rendering/kernels.hpp"
 
 using namespace rc;
 
@@ -110,5 +113,56 @@ TEST(SimRay, OriginsOffTheGridOrNotFiniteMissWithoutReadingOutside) {
         EXPECT_EQ(h.side, 0);
         EXPECT_EQ(h.map_pos[0], 0);
         EXPECT_EQ(h.map_pos[1], 0);
+    }
+}
+
+// The renderer's walks of many rays at once, in both kernel sets, give each
+// ray exactly cast_ray's hit: on grids of other sizes, from inside and
+// outside them, with axis-aligned, diagonal and tiny directions, and counts
+// that leave lanes over.
+TEST(SimRay, ManyRaysAtOnceAreEachRaysOwnWalk) {
+    std::mt19937_64 rng(20);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const std::pair<int32_t, int32_t> sizes[] = {{30, 30}, {7, 41}, {64, 3}, {1, 1}};
+    for (const auto& [w, h] : sizes) {
+        std::vector<MapCell> cells(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (MapCell& c : cells)
+            c = uniform(0.0, 1.0) < 0.15 ? MapCell(1 + int(uniform(0.0, 3.0))) : MapCell(0);
+        const GridView grid(cells.data(), w, h);
+        for (int round = 0; round < 40; ++round) {
+            const Vec2 og{uniform(-3.0, w + 3.0), uniform(-3.0, h + 3.0)};
+            const int n = 1 + int(uniform(0.0, 37.0));
+            std::vector<Vec2> dirs(static_cast<size_t>(n));
+            for (Vec2& d : dirs) {
+                const double pick = uniform(0.0, 1.0);
+                if (pick < 0.1)
+                    d = {uniform(-1.0, 1.0), 0.0};
+                else if (pick < 0.2)
+                    d = {-0.0, uniform(-1.0, 1.0)};
+                else if (pick < 0.3)
+                    d = {0.5, pick < 0.25 ? 0.5 : -0.5};
+                else if (pick < 0.35)
+                    d = {uniform(-1e-9, 1e-9), uniform(-1.0, 1.0)};
+                else
+                    d = {uniform(-1.0, 1.0), uniform(-1.0, 1.0)};
+            }
+            for (auto* walk : {&cast_rays_portable, &cast_rays_avx2}) {
+                if (walk == &cast_rays_avx2 && !avx2_available()) continue;
+                std::vector<RaycastHit> hits(static_cast<size_t>(n) + 1, RaycastHit{-1.0, 7, {7, 7}, true});
+                walk(grid, og, dirs.data(), n, hits.data());
+                for (int i = 0; i < n; ++i) {
+                    const RaycastHit want = cast_ray(grid, og, dirs[static_cast<size_t>(i)]);
+                    const RaycastHit& got = hits[static_cast<size_t>(i)];
+                    SCOPED_TRACE(testing::Message() << w << "x" << h << " ray " << i << " of " << n);
+                    EXPECT_EQ(got.hit, want.hit);
+                    EXPECT_EQ(std::memcmp(&got.dist, &want.dist, sizeof got.dist), 0)
+                        << got.dist << " " << want.dist;
+                    EXPECT_EQ(got.side, want.side);
+                    EXPECT_EQ(got.map_pos[0], want.map_pos[0]);
+                    EXPECT_EQ(got.map_pos[1], want.map_pos[1]);
+                }
+                EXPECT_EQ(hits[static_cast<size_t>(n)].dist, -1.0);  // nothing past the last ray
+            }
+        }
     }
 }
