@@ -3,6 +3,8 @@
 // overlap; plain code the compiler may vectorise (no rounding changes).
 #include "rendering/floor_rows.hpp"
 
+#include <cstring>
+
 namespace rc {
 
 namespace {
@@ -36,6 +38,25 @@ int32_t texel(double v, double side, double inverse, int32_t mask) {
     }
 }
 
+// The ceiling rows take the floor rows' pixels of the blocks drawn, a run
+// of blocks at a time: one store a pixel in the loop, and a copy of whole
+// stretches after it.
+void mirror_blocks(const Rows& rows, int begin, int end) {
+    const int32_t* hidden = rows.cover.hidden;
+    for (int b = begin; b < end;) {
+        if (hidden[b] > rows.p) {
+            ++b;
+            continue;
+        }
+        int e = b + 1;
+        while (e < end && hidden[e] <= rows.p) ++e;
+        const size_t bytes = sizeof(Colour) * FLOOR_BLOCK * static_cast<size_t>(e - b);
+        for (int l = 0; l < L; ++l)
+            std::memcpy(rows.m[l] + b * FLOOR_BLOCK, rows.f[l] + b * FLOOR_BLOCK, bytes);
+        b = e;
+    }
+}
+
 template <FloorAxis AX, FloorAxis AY, bool POW2>
 void stretch_portable(Chains& chains, const Rows& rows, int begin, int end) {
     // A copy the stores cannot alias, so that the chains stay in registers.
@@ -48,11 +69,9 @@ void stretch_portable(Chains& chains, const Rows& rows, int begin, int end) {
     const uint8_t* index = tex.index.data();
     // Local copies for the same reason.
     Colour* f[L];
-    Colour* m[L];
     const Colour* fogs[L];
     for (int l = 0; l < L; ++l) {
         f[l] = rows.f[l];
-        m[l] = rows.m[l];
         fogs[l] = rows.lanes.fogged[l];
     }
     const int32_t* hidden = rows.cover.hidden;
@@ -77,10 +96,11 @@ void stretch_portable(Chains& chains, const Rows& rows, int begin, int end) {
                 c.py[l] += c.sy[l];
             }
             const int x = b * FLOOR_BLOCK + j;
-            for (int l = 0; l < L; ++l) f[l][x] = m[l][x] = fogs[l][index[idx[l]]];
+            for (int l = 0; l < L; ++l) f[l][x] = fogs[l][index[idx[l]]];
         }
     }
     chains = c;
+    mirror_blocks(rows, begin, end);
 }
 
 template <bool POW2>
