@@ -26,6 +26,7 @@ struct State {
     int width = 0, height = 0;
     Vector2 mouse{0.0f, 0.0f};
     std::vector<int> buttons, buttons_before;
+    std::array<Gamepad, 4> gamepads;
     bool cursor_hidden = false;
     bool focused = true;
     std::string refuse_reason;  // empty: InitWindow opens the window
@@ -139,6 +140,9 @@ void set_mouse_buttons(std::vector<int> now, std::vector<int> before) {
 Vector2 mouse_position() { return state().mouse; }
 bool cursor_hidden() { return state().cursor_hidden; }
 void set_focused(bool focused) { state().focused = focused; }
+void set_gamepad(int index, Gamepad pad) {
+    if (index >= 0 && index < 4) state().gamepads[static_cast<size_t>(index)] = std::move(pad);
+}
 bool window_open() { return state().window_open; }
 std::string window_title() { return state().title; }
 int target_fps() { return state().target_fps; }
@@ -210,6 +214,36 @@ bool IsMouseButtonPressed(int button) {
     const auto& before = state().buttons_before;
     return std::find(now.begin(), now.end(), button) != now.end() &&
            std::find(before.begin(), before.end(), button) == before.end();
+}
+
+namespace headless {
+namespace {
+
+const Gamepad* gamepad(int index) {
+    if (index < 0 || index >= 4 || !state().gamepads[static_cast<size_t>(index)].available) return nullptr;
+    return &state().gamepads[static_cast<size_t>(index)];
+}
+
+bool listed(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+
+}  // namespace
+}  // namespace headless
+
+bool IsGamepadAvailable(int gamepad) { return headless::gamepad(gamepad) != nullptr; }
+
+float GetGamepadAxisMovement(int gamepad, int axis) {
+    const headless::Gamepad* p = headless::gamepad(gamepad);
+    return p && axis >= 0 && axis < 6 ? p->axes[axis] : 0.0f;
+}
+
+bool IsGamepadButtonDown(int gamepad, int button) {
+    const headless::Gamepad* p = headless::gamepad(gamepad);
+    return p && headless::listed(p->down, button);
+}
+
+bool IsGamepadButtonPressed(int gamepad, int button) {
+    const headless::Gamepad* p = headless::gamepad(gamepad);
+    return p && headless::listed(p->down, button) && !headless::listed(p->before, button);
 }
 
 Vector2 GetMousePosition(void) { return state().mouse; }

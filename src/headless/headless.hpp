@@ -2,6 +2,7 @@
 // keys and frame time, recorded 2D draw calls, captured frame uploads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,6 +86,16 @@ void set_mouse_buttons(std::vector<int> now, std::vector<int> before = {});
 Vector2 mouse_position();
 bool cursor_hidden();
 void set_focused(bool focused);
+
+// A gamepad as the gamepad calls see it: plugged in or not, its six axes
+// (the sticks' x and y, the triggers, as the library numbers them) and the
+// buttons held now and in the frame before.
+struct Gamepad {
+    bool available = false;
+    float axes[6] = {0, 0, 0, 0, -1, -1};  // the triggers rest at -1
+    std::vector<int> down, before;
+};
+void set_gamepad(int index, Gamepad pad);
 
 bool window_open();
 std::string window_title();

@@ -56,25 +56,42 @@ GameKeys game_keys(const ActionSet& a) {
     return k;
 }
 
-ActionSet KeyboardInput::actions(bool (*asked)(const std::vector<int>&)) const {
+ActionSet KeyboardInput::actions(bool (*asked)(const std::vector<int>&), const ActionSet& pad) const {
     ActionSet a{};
-    for (int i = 0; i < ACTION_COUNT; ++i) a[i] = asked(bindings_.keys[i]);
+    for (int i = 0; i < ACTION_COUNT; ++i) a[i] = pad[i] || asked(bindings_.keys[i]);
     return a;
 }
 
+ActionSet KeyboardInput::pad_held() {
+    if (!pad_on_) return ActionSet{};
+    sample();  // the gamepad is read with the rest of the frame
+    return pad_now_.held;
+}
+
+ActionSet KeyboardInput::pad_pressed() {
+    const ActionSet now = pad_held();
+    ActionSet p{};
+    for (int i = 0; i < ACTION_COUNT; ++i) p[i] = now[i] && !pad_before_[i];
+    return p;
+}
+
 void KeyboardInput::next_frame() {
-    if (sampled_) held_before_ = now_.held;
+    if (sampled_) {
+        held_before_ = now_.held;
+        pad_before_ = pad_now_.held;
+    }
     sampled_ = false;
 }
 
 const FrameSample& KeyboardInput::sample() {
     if (sampled_) return now_;
     now_.dt = std::min(GetFrameTime(), MAX_FRAME_TIME);
-    const GameKeys keys = game_keys(actions(any_held));
+    pad_now_ = pad_.read(now_.dt);
+    const GameKeys keys = game_keys(actions(any_held, pad_now_.held));
     now_.held = keys.held;
-    now_.turn = mouse_.read();
-    now_.forward = 0.0f;
-    now_.side = keys.side;
+    now_.turn = mouse_.read() + pad_now_.turn;
+    now_.forward = pad_now_.forward;
+    now_.side = std::clamp(keys.side + pad_now_.side, -1.0f, 1.0f);
     sampled_ = true;
     return now_;
 }
@@ -84,14 +101,14 @@ float KeyboardInput::frame_time() { return sample().dt; }
 bool KeyboardInput::key_down(int key) {
     const uint8_t bit = replay::script_key_bit(key);
     if (bit == 0) return IsKeyDown(key);
-    if (!exact_) return (game_keys(actions(any_down)).held & bit) != 0;
+    if (!exact_) return (game_keys(actions(any_down, pad_held())).held & bit) != 0;
     return (sample().held & bit) != 0;
 }
 
 bool KeyboardInput::key_pressed(int key) {
     const uint8_t bit = replay::script_key_bit(key);
     if (bit == 0) return IsKeyPressed(key);
-    if (!exact_) return (game_keys(actions(any_pressed)).held & bit) != 0;
+    if (!exact_) return (game_keys(actions(any_pressed, pad_pressed())).held & bit) != 0;
     return (sample().held & bit) != 0 && (held_before_ & bit) == 0;
 }
 

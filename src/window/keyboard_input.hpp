@@ -7,6 +7,7 @@
 
 #include "script/frame_sample.hpp"
 #include "simulation/input.hpp"
+#include "window/gamepad_input.hpp"
 #include "window/mouse_turn.hpp"
 #include "window/settings.hpp"
 
@@ -16,8 +17,6 @@ namespace rc {
 // machine, a stopped process) would otherwise be one long step, and a body
 // that moves more than about a cell in a step passes walls.
 inline constexpr float MAX_FRAME_TIME = 1.0f / 30.0f;
-
-using ActionSet = std::array<bool, ACTION_COUNT>;
 
 // Whether any of the keys (or mouse buttons) is down, or went down this frame.
 bool any_down(const std::vector<int>& codes);
@@ -35,10 +34,10 @@ struct GameKeys {
 };
 GameKeys game_keys(const ActionSet& actions);
 
-// The library's frame time, capped, the bound keys as the game's own, and
-// the mouse's turn. The library's answers are read once a frame, after the
-// events of that frame have been taken in (the first question in a frame
-// reads them; the game asks only once the frame has been drawn).
+// The library's frame time, capped, the bound keys (and the gamepad's
+// buttons) as the game's own, and the mouse's and the sticks' amounts. The library's answers are read once a
+// frame, after the events of that frame have been taken in (the first question in a frame reads them; the
+// game asks only once the frame has been drawn).
 //
 // With exact set, every key answer comes from the frame's held set, pressed
 // meaning "held now and not in the previous frame", which is the replay
@@ -48,7 +47,11 @@ GameKeys game_keys(const ActionSet& actions);
 class KeyboardInput : public InputSource {
 public:
     explicit KeyboardInput(bool exact, const Settings& settings = Settings{})
-        : exact_(exact), bindings_(settings.keys), mouse_(settings.mouse) {}
+        : exact_(exact),
+          bindings_(settings.keys),
+          mouse_(settings.mouse),
+          pad_(settings.gamepad),
+          pad_on_(settings.gamepad.enabled) {}
 
     // Called before each frame: the next question reads the library afresh.
     void next_frame();
@@ -64,11 +67,20 @@ public:
     MoveAmount move_amount() override;
 
 private:
-    ActionSet actions(bool (*asked)(const std::vector<int>&)) const;
+    // The actions the bound keys ask for, with the gamepad's held ones.
+    ActionSet actions(bool (*asked)(const std::vector<int>&), const ActionSet& pad) const;
+    // The gamepad's actions held now (none with the gamepad off), and those
+    // held now and not in the frame before.
+    ActionSet pad_held();
+    ActionSet pad_pressed();
 
     bool exact_;
     Bindings bindings_;
     MouseTurn mouse_;
+    GamepadInput pad_;
+    bool pad_on_;
+    GamepadReading pad_now_{};
+    ActionSet pad_before_{};
     bool sampled_ = false;
     FrameSample now_{};
     uint8_t held_before_ = 0;

@@ -28,6 +28,9 @@ enum class Action {
 };
 inline constexpr int ACTION_COUNT = 12;
 
+// Which actions are held (or pressed), by Action.
+using ActionSet = std::array<bool, ACTION_COUNT>;
+
 // An action's name in the settings file and what it does, for the file's
 // comments and the help over the picture.
 struct ActionName {

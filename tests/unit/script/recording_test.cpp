@@ -474,3 +474,42 @@ TEST(Session, ARemappedSessionWithTheMouseReplaysWithoutItsSettings) {
     EXPECT_NE(lines[0].find("\"dir\":3.1415927,"), std::string::npos) << "no turn in the capturing frame";
     EXPECT_EQ(lines[1].find("\"dir\":3.1415927,"), std::string::npos) << "the pointer moved";
 }
+
+// The gamepad, recorded: its sticks as move= and turn=, its trigger as Space;
+// the replay needs no gamepad and no settings.
+TEST(Session, AGamepadSessionIsRecordedAsAmountsAndKeys) {
+    Settings settings;
+    settings.gamepad.enabled = true;
+    testsupport::TempDir dir;
+    const std::string path = dir.file("session.script");
+    std::string error;
+    Recording recording;
+    ASSERT_TRUE(recording.open(path, 0, error)) << error;
+    headless::reset();
+    int n = 0;
+    headless::set_frame_source([&n](headless::FrameInput& in) {
+        if (n >= 30) return false;
+        in = frame(FRAME);
+        headless::Gamepad pad;
+        pad.available = true;
+        pad.axes[GAMEPAD_AXIS_LEFT_Y] = -0.6f;  // half forward, past the dead zone
+        pad.axes[GAMEPAD_AXIS_RIGHT_X] = 1.0f;  // a full turn right
+        pad.axes[GAMEPAD_AXIS_RIGHT_TRIGGER] = n == 10 ? 1.0f : -1.0f;
+        headless::set_gamepad(0, pad);
+        ++n;
+        return true;
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_session(Session{&recording, nullptr, nullptr, {}, &settings}), 0);
+    const std::string game_out = testing::internal::GetCapturedStdout();
+    const std::string text = testsupport::read_file(path);
+    EXPECT_NE(text.find("frame 0.0166666675 turn=0.0500000045 move=0.5,0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("frame 0.0166666675 SPACE turn="), std::string::npos) << text;
+
+    replay::Script script;
+    ASSERT_TRUE(load_script(path, script, error)) << error;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(replay::run_replay(script, replay::Options{}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), game_out);
+    headless::reset();
+}

@@ -11,6 +11,7 @@
 #include "script/script.hpp"
 #include "script/script_input.hpp"
 #include "simulation/input.hpp"
+#include "window/gamepad_input.hpp"
 #include "window/keyboard_input.hpp"
 #include "window/mouse_turn.hpp"
 #include "window/settings.hpp"
@@ -242,4 +243,110 @@ TEST(ScriptInput, TurnAndMoveAmountsComeFromTheirLines) {
         EXPECT_EQ(input.move_amount().forward, moves[i].forward) << i;
         EXPECT_EQ(input.move_amount().side, moves[i].side) << i;
     }
+}
+
+TEST(Gamepad, TheDeadZoneIsCutOutAndTheRestScaledUp) {
+    struct Case {
+        float v;
+        double dead_zone;
+        float out;
+    };
+    const Case cases[] = {
+        {0.0f, 0.2, 0.0f},   {0.19f, 0.2, 0.0f}, {-0.19f, 0.2, 0.0f}, {0.6f, 0.2, 0.5f},
+        {-0.6f, 0.2, -0.5f}, {1.0f, 0.2, 1.0f},  {1.5f, 0.2, 1.0f},   {0.3f, 0.0, 0.3f},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(beyond_dead_zone(c.v, c.dead_zone), c.out) << c.v;
+}
+
+namespace {
+
+GamepadSettings pad_on() {
+    GamepadSettings g;
+    g.enabled = true;
+    return g;
+}
+
+headless::Gamepad pad(float lx, float ly, float rx, float rt, std::vector<int> down = {}) {
+    headless::Gamepad p;
+    p.available = true;
+    p.axes[GAMEPAD_AXIS_LEFT_X] = lx;
+    p.axes[GAMEPAD_AXIS_LEFT_Y] = ly;
+    p.axes[GAMEPAD_AXIS_RIGHT_X] = rx;
+    p.axes[GAMEPAD_AXIS_RIGHT_TRIGGER] = rt;
+    p.down = std::move(down);
+    return p;
+}
+
+}  // namespace
+
+TEST(Gamepad, SticksWalkAndTurnButtonsFireAndMap) {
+    struct Case {
+        const char* name;
+        GamepadSettings settings;
+        int index;  // where it is plugged in
+        headless::Gamepad state;
+        float forward, side, turn;
+        bool fire, map;
+    };
+    GamepadSettings inverted = pad_on();
+    inverted.invert = true;
+    GamepadSettings off;
+    const float DT = 0.02f;
+    const float FULL_TURN = static_cast<float>(GAMEPAD_TURN_RATE * DT);
+    const Case cases[] = {
+        {"at rest", pad_on(), 0, pad(0, 0, 0, -1), 0, 0, 0, false, false},
+        {"left stick up walks forwards", pad_on(), 0, pad(0, -1, 0, -1), 1, 0, 0, false, false},
+        {"and right strafes right", pad_on(), 0, pad(0.6f, 0, 0, -1), 0, 0.5f, 0, false, false},
+        {"a corner is no faster", pad_on(), 0, pad(1, -1, 0, -1), 0.70710677f, 0.70710677f, 0, false, false},
+        {"right stick turns right", pad_on(), 0, pad(0, 0, 1, -1), 0, 0, FULL_TURN, false, false},
+        {"inverted, left", inverted, 0, pad(0, 0, 1, -1), 0, 0, -FULL_TURN, false, false},
+        {"the trigger fires", pad_on(), 0, pad(0, 0, 0, 0.8f), 0, 0, 0, true, false},
+        {"a light touch does not", pad_on(), 0, pad(0, 0, 0, 0.2f), 0, 0, 0, false, false},
+        {"so does A, and Y is the map", pad_on(), 0,
+         pad(0, 0, 0, -1, {GAMEPAD_BUTTON_RIGHT_FACE_DOWN, GAMEPAD_BUTTON_RIGHT_FACE_UP}), 0, 0, 0, true,
+         true},
+        {"plugged in second", pad_on(), 2, pad(0, -1, 0, 0.8f), 1, 0, 0, true, false},
+        {"off in the settings", off, 0, pad(0, -1, 1, 0.8f), 0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headless::reset();
+        headless::set_gamepad(c.index, c.state);
+        const GamepadReading r = GamepadInput(c.settings).read(DT);
+        EXPECT_FLOAT_EQ(r.forward, c.forward);
+        EXPECT_FLOAT_EQ(r.side, c.side);
+        EXPECT_FLOAT_EQ(r.turn, c.turn);
+        EXPECT_EQ(r.held[static_cast<int>(Action::FIRE)], c.fire);
+        EXPECT_EQ(r.held[static_cast<int>(Action::MAP)], c.map);
+    }
+    headless::reset();
+}
+
+// Plugged in, pulled out, plugged in again: the game reads what is there,
+// and fire is pressed once for each pull of the trigger.
+TEST(Gamepad, PluggedInAndOutWhileTheGameRuns) {
+    Settings settings;
+    settings.gamepad = pad_on();
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact);
+        headless::reset();
+        KeyboardInput input(exact, settings);
+        const struct {
+            bool plugged;
+            float trigger;
+            bool fired;
+            float forward;
+        } frames[] = {{false, -1, false, 0}, {true, 1, true, 1}, {true, 1, false, 1},
+                      {false, 1, false, 0},  {true, 1, true, 1}, {true, -1, false, 1}};
+        for (const auto& f : frames) {
+            input.next_frame();
+            headless::set_input({1.0f / 60.0f, {}});
+            headless::Gamepad p = pad(0, -1, 0, f.trigger);
+            p.available = f.plugged;
+            headless::set_gamepad(0, p);
+            EXPECT_EQ(input.key_pressed(KEY_SPACE), f.fired);
+            EXPECT_EQ(input.move_amount().forward, f.forward);
+        }
+    }
+    headless::reset();
 }
