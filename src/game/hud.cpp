@@ -1,13 +1,17 @@
 #include "game/hud.hpp"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "game/hud_font.hpp"
 #include "model/frame.hpp"
 #include "model/state.hpp"
+#include "os/input_file.hpp"
 
 namespace rc {
 
@@ -46,9 +50,12 @@ void Hud::load() {
     for (const std::string& image : fallback_images_)
         places.push_back((std::filesystem::path(image).parent_path() / "weapons" / "pistol.png").string());
     for (const std::string& place : places) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(place, ec)) continue;
-        Image img = LoadImage(place.c_str());
+        // Read here and decoded from memory, so that nothing but a regular
+        // file is opened (a FIFO there would hold the game).
+        std::vector<unsigned char> file;
+        std::string reason;
+        if (!read_input_file(place, file, reason) || file.size() > static_cast<size_t>(INT_MAX)) continue;
+        Image img = LoadImageFromMemory(".png", file.data(), static_cast<int>(file.size()));
         if (img.data == nullptr) continue;
         pistol_ = LoadTextureFromImage(img);
         UnloadImage(img);

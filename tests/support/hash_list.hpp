@@ -1,6 +1,6 @@
 // The lists of expected hashes kept beside golden frames and recordings:
-// "NAME HASH" a line, '#' comments and blank lines skipped; the hashes are
-// 64-bit FNV-1a, in sixteen hex digits.
+// "NAME HASH [MORE]" a line (MORE: what else the list says of NAME), '#' comments and blank lines skipped;
+// the hashes are 64-bit FNV-1a, in sixteen hex digits.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace testsupport {
 struct Hashed {
     std::string name;
     std::string hash;
+    std::string more;  // empty when the line says no more
 };
 
 inline std::vector<Hashed> read_hash_list(const std::string& path) {
@@ -24,7 +25,7 @@ inline std::vector<Hashed> read_hash_list(const std::string& path) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream words(line);
         Hashed h;
-        words >> h.name >> h.hash;
+        words >> h.name >> h.hash >> h.more;
         out.push_back(h);
     }
     return out;

@@ -1,6 +1,7 @@
 // Real recordings, made with --record in the window under Xvfb, replay the
 // same forever: each in tests/recordings/ is replayed (with either kernel
-// set) and its trace must hash to the value in tests/recordings/traces.txt.
+// set, in its level where it was made in one) and its trace must hash to the
+// value in tests/recordings/traces.txt.
 // A change that moves a number of the simulation, a draw call or a line the
 // game writes moves a hash; so does a reader that no longer plays an older
 // recording as it did.
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "level/level_file.hpp"
 #include "replay/replay.hpp"
 #include "script/script_file.hpp"
 #include "support/hash_list.hpp"
@@ -30,13 +32,14 @@ std::string hash_text(const std::string& text) {
     return testsupport::fnv1a_hex(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
-std::string trace_of(const replay::Script& script, bool avx2) {
+std::string trace_of(const replay::Script& script, bool avx2, rc::LoadedLevel* level) {
     char* buf = nullptr;
     size_t len = 0;
     std::FILE* trace = open_memstream(&buf, &len);
     replay::Options options;
     options.trace = trace;
     options.avx2 = avx2;
+    options.level = level;
     testing::internal::CaptureStdout();
     EXPECT_EQ(replay::run_replay(script, options), 0);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -60,8 +63,13 @@ TEST(Recordings, EveryRecordingReplaysToItsTraceWithEitherKernelSet) {
         const std::string path = (FOLDER / r.name).string();
         ASSERT_TRUE(rc::load_script(path, script, error)) << error;
         EXPECT_TRUE(script.recording && script.ended) << "not a whole recording";
+        // A recording made with --level names its map after the hash.
+        rc::LoadedLevel level;
+        if (!r.more.empty()) {
+            ASSERT_TRUE(rc::load_level(r.more, level, error)) << error;
+        }
         for (bool avx2 : {true, false}) {
-            const std::string hash = hash_text(trace_of(script, avx2));
+            const std::string hash = hash_text(trace_of(script, avx2, r.more.empty() ? nullptr : &level));
             EXPECT_EQ(hash, r.hash) << (avx2 ? "AVX2" : "portable") << " kernels";
         }
     }
