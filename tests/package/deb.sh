@@ -2,8 +2,9 @@
 # two programs in /usr/games, the fallback image and the HUD's pistol in
 # /usr/share/games, the desktop entry, the icon, the two manual pages in
 # section 6, the copyright file and the changelog, with raylib linked in (no libraylib needed), the
-# shared libraries the programs load among its dependencies, the maintainer of
-# the build's setting, and lintian --pedantic finds no error and no warning.
+# shared libraries the programs load among its dependencies, the programs
+# hardened and stripped, the maintainer of the build's setting, and lintian
+# --pedantic finds no error and no warning.
 set -euo pipefail
 : "${RAYCASTER_BUILD:?set RAYCASTER_BUILD to the build tree}"
 work="$(mktemp -d)"
@@ -52,6 +53,15 @@ for exe in raycaster raycaster-replay; do
   sections="$(readelf -S "$work/root/usr/games/$exe")"
   grep -q '\.symtab' <<<"$sections" && fail "$exe is not stripped"
   grep -q '\.comment' <<<"$sections" && fail "$exe keeps its .comment section"
+  # Hardened as Debian's packages are (lintian only notes these): a PIE,
+  # read-only relocations bound at start, fortified calls and a stack protector.
+  bin="$work/root/usr/games/$exe"
+  readelf -h "$bin" | grep -q 'Type: *DYN' || fail "$exe is not a position-independent executable"
+  readelf -lW "$bin" | grep -q GNU_RELRO || fail "$exe has no RELRO segment"
+  readelf -d "$bin" | grep -q 'FLAGS.*BIND_NOW' || fail "$exe is not linked with -z now"
+  symbols="$(readelf --dyn-syms -W "$bin")"
+  grep -qE '__[a-z]+_chk' <<<"$symbols" || fail "$exe calls no fortified function"
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$exe has no stack protector"
 done
 cmp -s "$work/root/usr/share/games/raycaster/missing.png" assets/missing.png || fail "missing.png differs"
 cmp -s "$work/root/usr/share/games/raycaster/weapons/pistol.png" assets/weapons/pistol.png ||
