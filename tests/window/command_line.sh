@@ -42,16 +42,30 @@ run --record "$WORK/no/such/folder/session.script"
 
 # A recording never writes over the game's own inputs, whatever the name it is
 # given; each is refused in one line, status 2, before the window opens.
-image_sum="$(sha256sum assets/missing.png)"
+# Each case: what the file is, the arguments before --record, the file given
+# to it.
 ln -s "$PWD/assets/missing.png" "$WORK/link.png"
-for target in assets/missing.png ./assets/../assets/missing.png "$WORK/link.png"; do
-  run --record "$target"
+printf '[view]\n' >"$WORK/settings.toml"
+tile="$(sed -n 's/.*<image [^>]*source="\([^"]*\)".*/\1/p' levels/textures.tsx | head -n 1)"
+inputs=(assets/missing.png "$WORK/settings.toml" levels/small.tmx levels/textures.tsx "levels/$tile")
+sums="$(sha256sum "${inputs[@]}")"
+while IFS='|' read -r what before target; do
+  # shellcheck disable=SC2086
+  run $before --record "$target"
   [ "$status" = 2 ] || fail "--record $target: exit status $status, not 2"
-  [ "$err" = "$target: is the game's fallback image; the recording would overwrite it" ] ||
-    fail "--record $target: $err"
-  [ -z "$out" ] || fail "--record $target: the game got as far as starting"
-done
-[ "$(sha256sum assets/missing.png)" = "$image_sum" ] || fail "a recording wrote over the fallback image"
+  [ "$err" = "$target: is $what; the recording would overwrite it" ] || fail "--record $target: $err"
+  # (Reading a level's images, the library logs them.)
+  [ -z "$(grep -v -E '^(INFO|WARNING): ' "$WORK/out")" ] || fail "--record $target: the game got as far as starting"
+done <<CASES
+the game's fallback image||assets/missing.png
+the game's fallback image||./assets/../assets/missing.png
+the game's fallback image||$WORK/link.png
+the game's settings file|--settings $WORK/settings.toml|$WORK/settings.toml
+a file of the level|--level levels/small.tmx|levels/small.tmx
+a file of the level|--level levels/small.tmx|levels/textures.tsx
+a file of the level|--level levels/small.tmx|levels/$tile
+CASES
+[ "$(sha256sum "${inputs[@]}")" = "$sums" ] || fail "a recording wrote over one of the game's inputs"
 
 # Scripts the game refuses as the replay tool does (same line, status 2): a bad
 # one, a missing one, one from a closed standard input; and one with no frames,
