@@ -17,6 +17,7 @@
 #include "os/stop_signals.hpp"
 #include "script/recording.hpp"
 #include "script/script_file.hpp"
+#include "script/script_level.hpp"
 #include "window/session.hpp"
 #include "window/settings.hpp"
 #include "window/window_screen.hpp"
@@ -39,9 +40,9 @@ std::vector<GameInput> game_inputs(const std::vector<std::string>& fallback_imag
 // The script to play, checked whole. Returns the exit status when the game
 // must not start: 2 for a bad script, 0 after a stop while it was read.
 std::optional<int> refuse_script(const std::string& path, replay::Script& script, bool stdin_closed,
-                                 replay::GridSize grid) {
+                                 replay::GridSize grid, const replay::LevelResolver& levels) {
     std::string error;
-    if (!load_script(path, script, error, stdin_closed, grid)) {
+    if (!load_script(path, script, error, stdin_closed, grid, levels)) {
         if (error.empty()) return 0;
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
@@ -86,6 +87,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
 
     // Everything the command line names is checked before the window opens.
     LoadedLevel level;
+    level.keep_bytes = line.mode == CommandLine::Mode::RECORD;  // a recording keeps its level
     replay::GridSize grid;
     if (!line.level.empty()) {
         if (!load_level(line.level, level, error)) {
@@ -96,7 +98,9 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     }
     replay::Script script;
     if (line.mode == CommandLine::Mode::PLAY) {
-        if (std::optional<int> status = refuse_script(line.file, script, stdin_closed, grid)) return *status;
+        if (std::optional<int> status = refuse_script(line.file, script, stdin_closed, grid,
+                                                      level_resolver(line.file, line.level, level)))
+            return *status;
     }
     // Started from any folder, the game finds its fallback image beside itself
     // or in its installed data folder.
@@ -117,6 +121,13 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return recording->open_status();
         }
+        // A recording names its level and keeps that version of it, so that
+        // it replays the same after the level is edited again.
+        if (!line.level.empty() && (!keep_level(level, line.file, error) ||
+                                    !recording->write_commands(level_line(level, line.file), error))) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
 
     // Screenshots go to the folder the game was started in.
@@ -132,7 +143,8 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     session.screen = &screen;
     session.fallback_images = fallback_images;
     session.settings = &settings;
-    session.level = line.level.empty() ? nullptr : &level;
+    // The command line's level, or the one a script names.
+    session.level = level.path.empty() ? nullptr : &level;
     return run_session(session);
 }
 

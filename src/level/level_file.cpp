@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "level/digest.hpp"
 #include "math/pow2.hpp"
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
@@ -44,10 +45,32 @@ bool png_size_fits(const std::string& bytes) {
     return w <= 16384 && h <= 16384 && w * h <= (uint64_t{1} << 26);
 }
 
+// Reads one of the level's files and notes it, with its SHA-256 (and its
+// bytes, where the level is to be kept), the first time it is read.
+bool read_file_of(LoadedLevel& level, const std::string& path, std::string& out, std::string& error) {
+    if (!read_level_file(path, out, error)) return false;
+    if (std::find(level.files.begin(), level.files.end(), path) != level.files.end()) return true;
+    level.files.push_back(path);
+    level.file_digests.push_back(sha256_hex(out.data(), out.size()));
+    if (level.keep_bytes) level.file_bytes.push_back(out);
+    return true;
+}
+
+// The level's own digest: its files' digests and paths from the map's
+// folder, one line each, in the order read (the map first).
+std::string digest_of(const LoadedLevel& level) {
+    const std::filesystem::path folder = std::filesystem::path(level.path).parent_path();
+    std::string lines;
+    for (size_t i = 0; i < level.files.size(); ++i)
+        lines += level.file_digests[i] + " " +
+                 std::filesystem::path(level.files[i]).lexically_relative(folder).generic_string() + "\n";
+    return sha256_hex(lines.data(), lines.size());
+}
+
 // Decoded once a file, to 8-bit RGBA.
-bool decode_image(const std::string& path, Image& out, std::string& error) {
+bool decode_image(LoadedLevel& level, const std::string& path, Image& out, std::string& error) {
     std::string bytes;
-    if (!read_level_file(path, bytes, error)) return false;
+    if (!read_file_of(level, path, bytes, error)) return false;
     if (!png_size_fits(bytes)) {
         error = path + ": the image is larger than 16384 pixels a side or 2^26 pixels";
         return false;
@@ -83,13 +106,12 @@ bool load_images(LoadedLevel& level, std::string& error) {
         auto it = files.find(t.path);
         if (it == files.end()) {
             Image img{};
-            if (!decode_image(t.path, img, error)) {
+            if (!decode_image(level, t.path, img, error)) {
                 error += tile_named(i, t);
                 ok = false;
                 break;
             }
             it = files.emplace(t.path, img).first;
-            level.files.push_back(t.path);
         }
         const Image& whole = it->second;
         if (t.cut && (t.x + int64_t{t.w} > whole.width || t.y + int64_t{t.h} > whole.height)) {
@@ -126,9 +148,18 @@ bool load_images(LoadedLevel& level, std::string& error) {
 
 }  // namespace
 
-LoadedLevel::~LoadedLevel() {
+LoadedLevel::~LoadedLevel() { clear(); }
+
+void LoadedLevel::clear() {
     for (Image& img : images)
         if (img.data) UnloadImage(img);
+    images.clear();
+    path.clear();
+    data = LevelData{};
+    files.clear();
+    file_digests.clear();
+    file_bytes.clear();
+    digest.clear();
 }
 
 bool read_level_file(const std::string& path, std::string& out, std::string& error) {
@@ -162,15 +193,17 @@ bool read_level_file(const std::string& path, std::string& out, std::string& err
 }
 
 bool load_level(const std::string& path, LoadedLevel& out, std::string& error) {
+    out.clear();
     out.path = path;
-    out.files = {path};
     std::string text;
-    if (!read_level_file(path, text, error)) return false;
+    if (!read_file_of(out, path, text, error)) return false;
     const ReadFile read = [&](const std::string& p, std::string& t, std::string& e) {
-        if (std::find(out.files.begin(), out.files.end(), p) == out.files.end()) out.files.push_back(p);
-        return read_level_file(p, t, e);
+        return read_file_of(out, p, t, e);
     };
-    return parse_map(text, path, is_json_name(path), read, out.data, error) && load_images(out, error);
+    if (!parse_map(text, path, is_json_name(path), read, out.data, error) || !load_images(out, error))
+        return false;
+    out.digest = digest_of(out);
+    return true;
 }
 
 bool parse_level_text(const std::string& text, const std::string& name, bool json, LevelData& out,

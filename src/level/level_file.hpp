@@ -16,12 +16,20 @@ struct LoadedLevel {
     // Tile g's image is images[g - 1], 8-bit RGBA; a global ID between
     // tilesets has an image with no pixels.
     std::vector<Image> images;
-    std::vector<std::string> files;  // the map, its tilesets and images, each once
+    std::vector<std::string> files;         // the map, its tilesets and images, each once, as read
+    std::vector<std::string> file_digests;  // each file's SHA-256, hex
+    // The level's SHA-256: of its files' digests and their paths from the
+    // map's folder, so any change of any file, or of where one lies, changes it.
+    std::string digest;
+    bool keep_bytes = false;              // set before loading: keep each file's bytes
+    std::vector<std::string> file_bytes;  // each file as read, where kept
 
     LoadedLevel() = default;
     LoadedLevel(const LoadedLevel&) = delete;
     LoadedLevel& operator=(const LoadedLevel&) = delete;
     ~LoadedLevel();
+    // Frees the images and forgets everything but keep_bytes.
+    void clear();
 };
 
 // The largest file a level reads (a map, a tileset or an image).

@@ -246,7 +246,50 @@ std::span<const Command> commands_before(const Script& script, size_t i) {
     return std::span<const Command>(script.commands).subspan(start, script.frames[i].commands_end - start);
 }
 
-ScriptReader::ScriptReader(const std::string& name, GridSize grid) : name_(rc::shown(name)), grid_(grid) {}
+ScriptReader::ScriptReader(const std::string& name, GridSize grid, LevelResolver levels)
+    : name_(rc::shown(name)), grid_(grid), levels_(std::move(levels)) {}
+
+namespace {
+
+// "%XX" stands for a byte a word cannot hold (a space, a tab, '#', '%').
+std::string unescaped_path(std::string_view w) {
+    std::string out;
+    for (size_t i = 0; i < w.size(); ++i) {
+        const auto hex = [](char c) {
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
+        };
+        if (w[i] == '%' && i + 2 < w.size() && hex(w[i + 1]) >= 0 && hex(w[i + 2]) >= 0) {
+            out += static_cast<char>(hex(w[i + 1]) * 16 + hex(w[i + 2]));
+            i += 2;
+        } else if (w[i] == '%') {
+            throw Fault{"level: '%' in a path must be followed by two hexadecimal digits"};
+        } else {
+            out += w[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ScriptReader::take_level(const std::vector<std::string_view>& words) {
+    expect_args(words, 2, "PATH SHA256");
+    if (!script_.frames.empty()) throw Fault{"level: only before the first frame line"};
+    if (!script_.level_path.empty()) throw Fault{"level: a script names one level"};
+    const std::string_view sha = words[2];
+    const bool hex = sha.size() == 64 && sha.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    if (!hex) throw Fault{"level: SHA256 must be 64 lowercase hexadecimal digits, not " + quoted(sha)};
+    script_.level_path = unescaped_path(words[1]);
+    if (script_.level_path.empty()) throw Fault{"level: the path is empty"};
+    script_.level_sha256 = std::string(sha);
+    if (!levels_) return true;
+    std::string why;
+    if (!levels_(script_.level_path, script_.level_sha256, grid_, why)) throw Fault{why};
+    return true;
+}
 
 bool ScriptReader::refuse(size_t line_no, const std::string& what) {
     error_ = name_ + ":" + std::to_string(line_no) + ": " + what;
@@ -289,7 +332,9 @@ bool ScriptReader::take_line(std::string_view line) {
     if (words.empty()) return true;
     script_.ended = false;  // the closing line is the last one that says anything
     try {
-        if (words[0] == "frame") {
+        if (words[0] == "level") {
+            take_level(words);
+        } else if (words[0] == "frame") {
             FrameLine f;
             FrameAmounts a;
             parse_frame(words, f, a);
@@ -373,8 +418,9 @@ bool parse_script(std::FILE* in, const std::string& name, Script& out, std::stri
     return reader.finish(out, error);
 }
 
-bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error, GridSize grid) {
-    ScriptReader reader(name, grid);
+bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error, GridSize grid,
+                     const LevelResolver& levels) {
+    ScriptReader reader(name, grid, levels);
     char buf[1 << 16];
     for (;;) {
         // A pipe or a terminal may keep the read waiting: a stop is looked

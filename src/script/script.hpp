@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,7 +69,23 @@ struct Script {
     // without it was cut short (a crash, a kill, a full disk).
     bool recording = false;
     bool ended = false;
+    // "level PATH SHA256", before the first frame line: the level the script
+    // runs in (PATH as written, escapes undone), or empty for the built-in one.
+    std::string level_path;
+    std::string level_sha256;
 };
+
+// The grid a script's cell commands must name cells of: the built-in
+// level's, or the level the script runs in.
+struct GridSize {
+    int32_t width = 30;
+    int32_t height = 30;
+};
+
+// Called at a script's level line with its path and SHA-256: loads that
+// level (its own caller keeps it) and gives its grid, or false with why.
+using LevelResolver =
+    std::function<bool(const std::string& path, const std::string& sha256, GridSize& grid, std::string& why)>;
 
 // The lines the game writes around a recording. The format's version in the
 // header changes only together with a reader that still plays every older
@@ -99,18 +116,11 @@ void key_codes(uint8_t keys, std::vector<int>& codes);
 // The commands applied at the start of frame line i, in script order.
 std::span<const Command> commands_before(const Script& script, size_t i);
 
-// The grid a script's cell commands must name cells of: the built-in
-// level's, or the level the script runs in.
-struct GridSize {
-    int32_t width = 30;
-    int32_t height = 30;
-};
-
 // Reads a script piece by piece, as it comes in, keeping only the compact
 // form: a line is checked as soon as it is whole.
 class ScriptReader {
 public:
-    explicit ScriptReader(const std::string& name, GridSize grid = {});
+    explicit ScriptReader(const std::string& name, GridSize grid = {}, LevelResolver levels = {});
     // Takes the next piece of the text. False once a line has been refused.
     bool read(std::string_view piece);
     // After the last piece: the script, or false with error holding
@@ -120,10 +130,12 @@ public:
 private:
     bool take_line(std::string_view line);
     bool take_recording_comment(std::string_view line);
+    bool take_level(const std::vector<std::string_view>& words);
     bool refuse(size_t line_no, const std::string& what);
 
     std::string name_;
     GridSize grid_;
+    LevelResolver levels_;
     std::string partial_;  // the line read so far, no longer than a line may be
     size_t line_no_ = 0;   // lines taken
     Script script_;
@@ -140,6 +152,7 @@ bool parse_script(std::FILE* in, const std::string& name, Script& out, std::stri
                   GridSize grid = {});
 // The same, reading a descriptor (a file, a pipe, a terminal) as its text
 // comes. A stop asked for by a signal ends the wait: false with error empty.
-bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error, GridSize grid = {});
+bool parse_script_fd(int fd, const std::string& name, Script& out, std::string& error, GridSize grid = {},
+                     const LevelResolver& levels = {});
 
 }  // namespace replay

@@ -10,7 +10,7 @@
 namespace rc {
 
 bool load_script(const std::string& path, replay::Script& out, std::string& error, bool stdin_closed,
-                 replay::GridSize grid) {
+                 replay::GridSize grid, const replay::LevelResolver& levels) {
     out = replay::Script{};
     if (path == "-" && stdin_closed) {
         error = path + ":0: cannot read the script: standard input is closed";
@@ -18,7 +18,7 @@ bool load_script(const std::string& path, replay::Script& out, std::string& erro
     }
     // Read a piece at a time and checked line by line: only the compact form
     // is kept, never the text.
-    if (path == "-") return replay::parse_script_fd(STDIN_FILENO, path, out, error, grid);
+    if (path == "-") return replay::parse_script_fd(STDIN_FILENO, path, out, error, grid, levels);
     // A pipe is read as it comes, on purpose; a device or a socket is refused.
     std::string reason;
     const int fd = open_input_file(path, reason, InputKind::REGULAR_OR_PIPE);
@@ -26,7 +26,7 @@ bool load_script(const std::string& path, replay::Script& out, std::string& erro
         error = shown(path) + ":0: cannot read the script: " + reason;
         return false;
     }
-    const bool ok = replay::parse_script_fd(fd, path, out, error, grid);
+    const bool ok = replay::parse_script_fd(fd, path, out, error, grid, levels);
     ::close(fd);
     return ok;
 }

@@ -14,8 +14,9 @@ namespace rc {
 // cannot be read: a folder, a device, a closed standard input). A stop asked
 // for by a signal while the text is awaited: false with error empty. grid:
 // the level's, whose cells the script's cell commands must name.
+// levels: called at the script's level line, if it has one.
 bool load_script(const std::string& path, replay::Script& out, std::string& error, bool stdin_closed = false,
-                 replay::GridSize grid = {});
+                 replay::GridSize grid = {}, const replay::LevelResolver& levels = {});
 
 // For a recording that the game did not finish (no closing line: a crash, a
 // kill, a full disk), the line that says so, "PATH: the recording was cut

@@ -8,6 +8,7 @@
 #include "replay/output.hpp"
 #include "replay/replay.hpp"
 #include "script/script_file.hpp"
+#include "script/script_level.hpp"
 
 namespace {
 
@@ -55,13 +56,15 @@ int main(int argc, char** argv) {
         grid = {level.data.width, level.data.height};
     }
     replay::Script script;
-    if (!rc::load_script(cl.script_path, script, error, closed.input(), grid)) return refuse(error);
+    if (!rc::load_script(cl.script_path, script, error, closed.input(), grid,
+                         rc::level_resolver(cl.script_path, cl.level_path, level)))
+        return refuse(error);
     const std::string warning = rc::cut_short_warning(script, cl.script_path);
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     if (!replay::check_outputs(cl, script.frames.size(), error)) return refuse(error);
 
     replay::Options options;
-    options.level = cl.level_path.empty() ? nullptr : &level;
+    options.level = level.path.empty() ? nullptr : &level;  // the command line's, or the script's
     if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
     options.trace_name = cl.trace_path;
     options.frames_dir = cl.frames_dir;

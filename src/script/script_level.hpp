@@ -1,0 +1,37 @@
+// The level a recording names and keeps: its "level PATH SHA256" line, the
+// copy of that version beside the recording (REC.levels/SHA256/), and the
+// level a script plays in, from its PATH or from that copy.
+#pragma once
+
+#include <string>
+
+#include "level/level_file.hpp"
+#include "script/script.hpp"
+
+namespace rc {
+
+// The folder beside a recording that keeps the versions of its levels.
+std::string kept_levels_folder(const std::string& recording);
+
+// "level PATH SHA256\n" for a recording of level: PATH relative to the
+// recording's folder where it can be, bytes a word cannot hold as %XX.
+std::string level_line(const LoadedLevel& level, const std::string& recording);
+
+// Writes the level's files as read (it must be loaded with keep_bytes) into
+// REC.levels/SHA256/, where they keep their places relative to each other.
+// On a fault, error is "PATH: why".
+bool keep_level(const LoadedLevel& level, const std::string& recording, std::string& error);
+
+// The level of a script's level line: the file at PATH (relative to the
+// script's folder) where its SHA-256 is sha256, else the copy kept beside
+// the script. False with why where neither is that version.
+bool load_named_level(const std::string& script, const std::string& path, const std::string& sha256,
+                      LoadedLevel& out, std::string& why);
+
+// The resolver of a script's level line: load_named_level into level, unless
+// the command line named a level of its own (level_option), which a script
+// that names its level does not take.
+replay::LevelResolver level_resolver(const std::string& script, const std::string& level_option,
+                                     LoadedLevel& level);
+
+}  // namespace rc

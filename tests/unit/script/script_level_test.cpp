@@ -1,0 +1,130 @@
+// A recording names its level and keeps that version beside it; a script's
+// level line loads the level from its path where that is still the version,
+// else from the kept copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "script/script_file.hpp"
+#include "script/script_level.hpp"
+#include "support/run_process.hpp"
+
+using namespace rc;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The small example level, copied to FOLDER under the temporary folder.
+void copy_small_level(const TempDir& dir, const std::string& folder) {
+    const fs::path from = fs::path(RAYCASTER_SOURCE_DIR) / "levels";
+    const fs::path to = fs::path(dir.path()) / folder;
+    fs::create_directories(to);
+    fs::copy_file(from / "small.tmx", to / "small.tmx");
+    fs::copy_file(from / "textures.tsx", to / "textures.tsx");
+    fs::copy(from / "textures", to / "textures", fs::copy_options::recursive);
+}
+
+// Records the level as the game does: keeps it beside REC and writes its line.
+std::string record(const TempDir& dir, const std::string& map, const std::string& rest) {
+    LoadedLevel level;
+    level.keep_bytes = true;
+    std::string error;
+    EXPECT_TRUE(load_level(dir.file(map), level, error)) << error;
+    EXPECT_TRUE(keep_level(level, dir.file("rec.script"), error)) << error;
+    return dir.write("rec.script", level_line(level, dir.file("rec.script")) + rest);
+}
+
+bool play(const std::string& script, const std::string& level_option, LoadedLevel& level,
+          std::string& error) {
+    replay::Script s;
+    return load_script(script, s, error, false, {}, level_resolver(script, level_option, level));
+}
+
+}  // namespace
+
+TEST(ScriptLevel, ARecordingPlaysItsOwnVersionFromThePathOrTheKeptCopy) {
+    TempDir dir;
+    copy_small_level(dir, "my levels");
+    const std::string rec = record(dir, "my levels/small.tmx", "cell 11 9 3\nframe 0.016\n");
+    const std::string text = testsupport::read_file(rec);
+    ASSERT_EQ(text.rfind("level my%20levels/small.tmx ", 0), 0u) << text;
+
+    LoadedLevel level;
+    std::string error;
+    ASSERT_TRUE(play(rec, "", level, error)) << error;
+    EXPECT_EQ(level.path, dir.file("my levels/small.tmx"));
+    EXPECT_EQ(level.data.width, 12);
+    const std::string digest = level.digest;
+
+    // Edited since: the kept copy plays, the same version.
+    dir.write("my levels/textures.tsx", testsupport::read_file(dir.file("my levels/textures.tsx")) + "\n");
+    LoadedLevel kept;
+    ASSERT_TRUE(play(rec, "", kept, error)) << error;
+    EXPECT_EQ(kept.digest, digest);
+    EXPECT_EQ(kept.path.rfind(dir.file("rec.script.levels/" + digest + "/"), 0), 0u) << kept.path;
+
+    // Neither: refused at the level line, naming both places.
+    fs::remove_all(dir.file("rec.script.levels"));
+    LoadedLevel none;
+    EXPECT_FALSE(play(rec, "", none, error));
+    EXPECT_EQ(error, dir.file("rec.script") + ":1: " + dir.file("my levels/small.tmx") +
+                         ": not the version of the level the script was made in, and " +
+                         dir.file("rec.script.levels/" + digest) + " keeps no copy of it");
+}
+
+// The replay tool plays a recording in its level by itself, as --level would.
+TEST(ScriptLevel, TheReplayToolLoadsTheLevelARecordingNames) {
+    TempDir dir;
+    dir.add_assets();
+    copy_small_level(dir, "lv");
+    const std::string walk = "frame 0.016 W\nframe 0.016 W D\nframe 0.016 SPACE\n";
+    const std::string rec = record(dir, "lv/small.tmx", walk);
+    dir.write("walk.script", walk);
+    const auto named = testsupport::run_process({RAYCASTER_REPLAY, "--trace", "a.jsonl", "rec.script"},
+                                                dir.path());
+    ASSERT_EQ(named.status, 0) << named.err;
+    const auto given = testsupport::run_process(
+        {RAYCASTER_REPLAY, "--level", "lv/small.tmx", "--trace", "b.jsonl", "walk.script"}, dir.path());
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(testsupport::read_file(dir.file("a.jsonl")), testsupport::read_file(dir.file("b.jsonl")));
+    const auto both = testsupport::run_process({RAYCASTER_REPLAY, "--level", "lv/small.tmx", "rec.script"},
+                                               dir.path());
+    EXPECT_EQ(both.status, 2);
+}
+
+TEST(ScriptLevel, LevelLinesAreCheckedLikeEveryOtherLine) {
+    TempDir dir;
+    copy_small_level(dir, "lv");
+    const std::string rec = record(dir, "lv/small.tmx", "");
+    const std::string line = testsupport::read_file(rec);
+    const std::string sha = line.substr(line.size() - 65, 64);
+    struct Case {
+        std::string text;
+        std::string level_option;
+        std::string want;  // after "rec.script:"
+    };
+    const Case cases[] = {
+        {line + "cell 11 9 3\nframe 0.016\n", "", ""},
+        {line + "cell 12 0 3\n", "", "2: X is too large: must be a whole number from 0 to 11, not '12'"},
+        {"frame 0.016\n" + line, "", "2: level: only before the first frame line"},
+        {line + line, "", "2: level: a script names one level"},
+        {"level lv/small.tmx " + sha.substr(1) + "\n", "",
+         "1: level: SHA256 must be 64 lowercase hexadecimal digits, not '" + sha.substr(1, 40) + "...'"},
+        {"level lv/small%2.tmx " + sha + "\n", "",
+         "1: level: '%' in a path must be followed by two hexadecimal digits"},
+        {"level lv/small.tmx\n", "", "1: level: expected PATH SHA256"},
+        {line, "other.tmx", "1: the script names its own level; leave --level out"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = dir.write("rec.script", c.text);
+        LoadedLevel level;
+        std::string error;
+        const bool ok = play(script, c.level_option, level, error);
+        EXPECT_EQ(ok, c.want.empty()) << c.text;
+        if (!c.want.empty()) {
+            EXPECT_EQ(error, script + ":" + c.want);
+        }
+    }
+}
