@@ -57,8 +57,6 @@ public:
     void next_frame();
     // The frame's reading, taken now if nothing has asked yet.
     const FrameSample& sample();
-    // Gives the pointer back, as the window closes.
-    void release_mouse() { mouse_.release(); }
 
     float frame_time() override;
     bool key_down(int key) override;

@@ -14,7 +14,7 @@ public:
     // Once a frame: radians to turn right (0 with turning off, in the frame
     // that captures the pointer and while the window is not focused).
     float read();
-    // Gives the pointer back (the window loses the focus, or closes).
+    // Gives the pointer back (the window has lost the focus).
     void release();
 
 private:

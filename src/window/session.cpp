@@ -85,7 +85,6 @@ int run_session(const Session& session) {
     options.target_fps = settings.view.fps;
     options.minimap_fit = settings.view.minimap == ViewSettings::Minimap::FIT;
     const int status = run_game(&hooks, options);
-    keyboard.release_mouse();
     if (status != 0 || hooks.failed()) return status == 0 ? 1 : status;
     // Finished: the closing line says that nothing was cut.
     if (session.recording && !session.recording->finish(error)) {

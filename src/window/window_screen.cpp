@@ -123,6 +123,8 @@ void WindowScreen::after_present() {
 bool WindowScreen::help_held() { return any_down(settings_.keys[Action::HELP]); }
 
 void WindowScreen::window_closing() {
+    // The pointer the mouse's turning hid is given back with the window.
+    if (settings_.mouse.turn) ShowCursor();
     draw_into_window();
     if (have_target_) UnloadRenderTexture(target_);
     have_target_ = false;
