@@ -1,6 +1,5 @@
 // The ray walk's AVX2 kernel: the walks of RayWalk::step, four rays to a
-// vector, the same additions and comparisons in each lane. Each lane is set
-// up by RayWalk itself.
+// vector, the same set-up, additions and comparisons in each lane.
 #include "rendering/cast_ray.hpp"
 #include "rendering/ray_walk.hpp"
 
@@ -23,31 +22,55 @@ struct Walks {
     int lanes;  // of the four, the rays that are real
 };
 
-__attribute__((target("avx2"))) Walks start(Vec2 og, const Vec2* dirs, int m, RaycastHit* hits) {
-    alignas(32) double sx[LANES], sy[LANES], dx[LANES], dy[LANES];
-    alignas(16) int32_t mx[LANES], my[LANES], tx[LANES], ty[LANES], on[LANES];
-    for (int k = 0; k < LANES; ++k) {
-        const RayWalk w(og, dirs[std::min(k, m - 1)]);
-        sx[k] = w.side_dist_x;
-        sy[k] = w.side_dist_y;
-        dx[k] = w.d_dist_x;
-        dy[k] = w.d_dist_y;
-        mx[k] = w.map_x;
-        my[k] = w.map_y;
-        tx[k] = w.step_x;
-        ty[k] = w.step_y;
-        on[k] = k < m ? -1 : 0;
-    }
-    auto ints = [](const int32_t* v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };
-    return Walks{
-        _mm256_load_pd(sx), _mm256_load_pd(sy), _mm256_load_pd(dx),  _mm256_load_pd(dy), ints(mx), ints(my),
-        ints(tx),           ints(ty),           _mm_setzero_si128(), ints(on),           hits,     m};
-}
-
 // The low halves of the four 64-bit lanes of a mask.
 __attribute__((target("avx2"))) inline __m128i narrow(__m256d mask) {
     const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0);
     return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(mask), evens));
+}
+
+// One axis of RayWalk's set-up in four lanes: the side distance, the delta
+// distance and the step, from the directions' components along it.
+struct Axis {
+    __m256d side, delta;
+    __m128i step;
+};
+
+__attribute__((target("avx2"))) Axis start_axis(const double* dir, double og, int32_t cell) {
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    const __m256d d = _mm256_load_pd(dir);
+    const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_div_pd(one, d));
+    const __m256d delta = _mm256_blendv_pd(magnitude, _mm256_set1_pd(HUGE_DELTA),
+                                           _mm256_cmp_pd(d, zero, _CMP_EQ_OQ));
+    const __m256d negative = _mm256_cmp_pd(d, zero, _CMP_LT_OQ);
+    const __m256d c = _mm256_set1_pd(cell), o = _mm256_set1_pd(og);
+    const __m256d to_side = _mm256_blendv_pd(_mm256_sub_pd(_mm256_add_pd(c, one), o), _mm256_sub_pd(o, c),
+                                             negative);
+    return Axis{_mm256_mul_pd(to_side, delta), delta, _mm_or_si128(narrow(negative), _mm_set1_epi32(1))};
+}
+
+// RayWalk's set-up, four lanes at once: the origin's cell is every lane's.
+__attribute__((target("avx2"))) Walks start(Vec2 og, const Vec2* dirs, int m, RaycastHit* hits) {
+    const RayWalk first(og, dirs[0]);
+    alignas(32) double dir_x[LANES], dir_y[LANES];
+    alignas(16) int32_t on[LANES];
+    for (int k = 0; k < LANES; ++k) {
+        dir_x[k] = dirs[std::min(k, m - 1)].x;
+        dir_y[k] = dirs[std::min(k, m - 1)].y;
+        on[k] = k < m ? -1 : 0;
+    }
+    const Axis x = start_axis(dir_x, og.x, first.map_x), y = start_axis(dir_y, og.y, first.map_y);
+    return Walks{x.side,
+                 y.side,
+                 x.delta,
+                 y.delta,
+                 _mm_set1_epi32(first.map_x),
+                 _mm_set1_epi32(first.map_y),
+                 x.step,
+                 y.step,
+                 _mm_setzero_si128(),
+                 _mm_load_si128(reinterpret_cast<const __m128i*>(on)),
+                 hits,
+                 m};
 }
 
 // One step of every lane; the lanes whose walks end in it write their hits.

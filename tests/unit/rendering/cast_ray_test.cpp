@@ -130,7 +130,12 @@ TEST(SimRay, ManyRaysAtOnceAreEachRaysOwnWalk) {
             c = uniform(0.0, 1.0) < 0.15 ? MapCell(1 + int(uniform(0.0, 3.0))) : MapCell(0);
         const GridView grid(cells.data(), w, h);
         for (int round = 0; round < 40; ++round) {
-            const Vec2 og{uniform(-3.0, w + 3.0), uniform(-3.0, h + 3.0)};
+            // A few origins far off the grid or not finite, then ordinary ones.
+            const Vec2 odd[] = {{-1e12, 0.5},
+                                {0.5, 1e300},
+                                {std::numeric_limits<double>::infinity(), 0.5},
+                                {std::numeric_limits<double>::quiet_NaN(), 0.5}};
+            const Vec2 og = round < 4 ? odd[round] : Vec2{uniform(-3.0, w + 3.0), uniform(-3.0, h + 3.0)};
             const int n = 1 + int(uniform(0.0, 37.0));
             std::vector<Vec2> dirs(static_cast<size_t>(n));
             for (Vec2& d : dirs) {
