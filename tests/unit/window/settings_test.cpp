@@ -7,6 +7,7 @@
 
 #include <raylib.h>
 
+#include "support/run_process.hpp"
 #include "window/key_names.hpp"
 #include "window/settings.hpp"
 
@@ -209,4 +210,10 @@ TEST(Settings, ARecordingStartsWithTheViewItWasMadeWith) {
         {"[view]\nfov = 75.5\n", "fov 75.5\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(view_commands(parsed(c.text)), c.commands) << c.text;
+}
+
+TEST(Settings, TheReadmeShowsThePrintedFileAsItIs) {
+    const std::string readme = testsupport::read_file(std::string(RAYCASTER_SOURCE_DIR) + "/README.md");
+    EXPECT_NE(readme.find("```toml\n" + default_settings_text() + "```\n"), std::string::npos)
+        << "README.md's settings file is not what --print-settings prints";
 }
