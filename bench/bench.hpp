@@ -96,5 +96,6 @@ void register_render();
 void register_simulation();
 void register_sprite_order();
 void register_replay();
+void register_level();
 
 }  // namespace bench

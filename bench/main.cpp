@@ -93,6 +93,7 @@ public:
             if (row.counters.count("ns/(n log2 n)"))
                 std::printf(" %8.2f ns/(n log2 n)", counter(row, "ns/(n log2 n)"));
             if (row.counters.count("frames/s")) std::printf(" %8.0f frames/s", counter(row, "frames/s"));
+            if (row.counters.count("MB_more")) std::printf(" %8.1f MB more", counter(row, "MB_more"));
             std::printf("\n");
         }
         goals();
@@ -127,6 +128,13 @@ private:
         goal("replay/walk_frames", "frames/s", on.c_str(), "frames/s", dumps, false);
         goal("replay/walk_trace_frames", "frames/s", ("with the trace: " + on).c_str(), "frames/s", dumps,
              false);
+        // A large level's frame against the built-in level's; its load.
+        const auto big = rows_.find("level/frame_1024_1000"), builtin = rows_.find("frame/start_idle");
+        if (big != rows_.end() && builtin != rows_.end())
+            verdict(big->first, big->second.ns / builtin->second.ns, "x frame/start_idle",
+                    "1024 x 1024, 1,000 entities", 3.0, true);
+        goal("level/load_4096", "ms", "4096 x 4096 loaded and started", "ms", 1000.0);
+        goal("level/load_4096", "MB_more", "beyond the built-in level", "MB", 64.0);
         for (const std::string& name : order_)
             if (rows_[name].counters.count("allocs/frame") && counter(rows_[name], "allocs/frame") != 0.0)
                 std::printf("  %-36s allocates %.2f times a frame (should be 0)\n", name.c_str(),
@@ -205,6 +213,7 @@ int main(int argc, char** argv) {
     bench::register_simulation();
     bench::register_sprite_order();
     bench::register_replay();
+    bench::register_level();
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

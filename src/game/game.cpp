@@ -138,7 +138,9 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
         g.opaque_frame = g.opaque_frame && opaque(g.assets.get(g.assets.world_textures, i)) &&
                          opaque(g.assets.get(g.assets.sprite_textures, i));
     g.renderer = std::make_unique<Renderer>(g.assets, options.avx2, look);
-    if (g.level)
+    if (g.level && options.level_grid_once)
+        build_level(std::move(g.level->data), g.world, g.player, g.entities, g.sprites_to_render);
+    else if (g.level)
         build_level(g.level->data, g.world, g.player, g.entities, g.sprites_to_render);
     else
         build_level(g.world, g.player, g.entities, g.sprites_to_render);
@@ -152,7 +154,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.sprites_to_render.reserve(g.entities.size());
     g.renderer->sprite_order.reserve(g.entities.size());
     // An entity's box marks at most four cells a corner before duplicates go.
-    g.world.occupied_cells.reserve(16 * g.entities.size() + 1);  // and the player's
+    g.world.occupied_cells.reserve(16 * g.entities.size() + 1);
+    g.world.occupancy_scratch.reserve(16 * g.entities.size() + 1);  // and the player's
     return game;
 }
 

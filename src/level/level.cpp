@@ -1,5 +1,7 @@
 #include "level/level.hpp"
 
+#include <utility>
+
 namespace rc {
 
 namespace {
@@ -41,6 +43,13 @@ void build_level(const LevelData& level, World& world, Player& player, EntityLis
     sprites.clear();
     world.occupied_cells.clear();
     entities = level.entities;
+}
+
+void build_level(LevelData&& level, World& world, Player& player, EntityList& entities, SpriteList& sprites) {
+    std::vector<MapCell> cells = std::move(level.cells);
+    level.cells.clear();
+    build_level(static_cast<const LevelData&>(level), world, player, entities, sprites);
+    if (cells.size() == world.map.size()) world.map = std::move(cells);
 }
 
 }  // namespace rc

@@ -13,5 +13,8 @@ void build_level(World& world, Player& player, EntityList& entities, SpriteList&
 // A level read from a map file: its grid, its player and its entities.
 void build_level(const LevelData& level, World& world, Player& player, EntityList& entities,
                  SpriteList& sprites);
+// The same, taking the grid from level (its cells are left empty), so that a
+// large level's grid is not held twice by a run that uses it once.
+void build_level(LevelData&& level, World& world, Player& player, EntityList& entities, SpriteList& sprites);
 
 }  // namespace rc

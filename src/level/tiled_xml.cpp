@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "level/layer_data.hpp"
 #include "level/tiled_map.hpp"
@@ -19,13 +20,22 @@ struct XmlFile {
     std::string name;
     const std::string& text;
     pugi::xml_document doc;
+    // Where each line ends, found once: a map names thousands of objects, each
+    // with its line, in a text of millions of bytes.
+    mutable std::vector<size_t> line_ends = {};
 
     Where at(const pugi::xml_node& n) const {
         const ptrdiff_t offset = n.offset_debug();
         if (offset < 0) return name;
-        const size_t end = std::min(static_cast<size_t>(offset), text.size());
-        return name + ":" +
-               std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
+        if (line_ends.empty()) {
+            for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+                line_ends.push_back(i);
+            line_ends.push_back(std::string::npos);
+        }
+        const size_t line = std::lower_bound(line_ends.begin(), line_ends.end(),
+                                             static_cast<size_t>(offset)) -
+                            line_ends.begin();
+        return name + ":" + std::to_string(line + 1);
     }
     bool fail(const pugi::xml_node& n, const std::string& what, std::string& error) const {
         error = at(n) + ": " + what;

@@ -48,6 +48,7 @@ struct World {
     int32_t height = MAP_SIZE;
     std::vector<MapCell> map = std::vector<MapCell>(MAP_CELLS);  // row-major, zero-filled
     IndexList occupied_cells;
+    IndexList occupancy_scratch;  // the rebuild's, kept from frame to frame
     // The shot's grid of occupied cells, kept between shots: all zero except
     // during a shot.
     std::vector<MapCell> shot_cells;

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
 
     replay::Options options;
     options.level = level.path.empty() ? nullptr : &level;  // the command line's, or the script's
+    options.level_grid_once = true;
     if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
     options.trace_name = cl.trace_path;
     options.frames_dir = cl.frames_dir;
