@@ -64,6 +64,23 @@ void use_level_images(LoadedLevel& level, Assets& assets, LevelLook& look) {
     look.fog_distance = level.data.fog;
 }
 
+bool every_texel_opaque(const Assets& a) {
+    bool all = opaque(&a.missing);
+    for (int64_t i = 0; i < a.table_size; ++i)
+        all = all && opaque(a.get(a.world_textures, i)) && opaque(a.get(a.sprite_textures, i));
+    return all;
+}
+
+// Room for every sprite and every cell, so that no frame has to grow a list
+// unless a script adds entities.
+void reserve_lists(Game& g) {
+    g.sprites_to_render.reserve(g.entities.size());
+    g.renderer->sprite_order.reserve(g.entities.size());
+    // An entity's box marks at most four cells a corner before duplicates go.
+    g.world.occupied_cells.reserve(16 * g.entities.size() + 1);
+    g.world.occupancy_scratch.reserve(16 * g.entities.size() + 1);  // and the player's
+}
+
 }  // namespace
 
 void render_frame(Game& g) {
@@ -133,10 +150,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.pixels.assign(SCREEN_PIXELS, Colour{0, 0, 0, 0});
 
     g.assets.assert_loaded();
-    g.opaque_frame = opaque(&g.assets.missing);
-    for (int64_t i = 0; i < g.assets.table_size; ++i)
-        g.opaque_frame = g.opaque_frame && opaque(g.assets.get(g.assets.world_textures, i)) &&
-                         opaque(g.assets.get(g.assets.sprite_textures, i));
+    g.opaque_frame = every_texel_opaque(g.assets);
+    g.avx2 = options.avx2;
     g.renderer = std::make_unique<Renderer>(g.assets, options.avx2, look);
     if (g.level && options.level_grid_once)
         build_level(std::move(g.level->data), g.world, g.player, g.entities, g.sprites_to_render);
@@ -149,14 +164,30 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.hud->load();
     set_line_listener(g.hud.get());
 
-    // Room for every sprite and every cell, so that no frame has to grow a
-    // list unless a script adds entities.
-    g.sprites_to_render.reserve(g.entities.size());
-    g.renderer->sprite_order.reserve(g.entities.size());
-    // An entity's box marks at most four cells a corner before duplicates go.
-    g.world.occupied_cells.reserve(16 * g.entities.size() + 1);
-    g.world.occupancy_scratch.reserve(16 * g.entities.size() + 1);  // and the player's
+    reserve_lists(g);
     return game;
+}
+
+void reload_level(Game& g, LoadedLevel& next) {
+    const Player was = g.player;
+    g.level = &next;
+    g.assets.world_textures = nullptr;
+    g.assets.sprite_textures = nullptr;
+    LevelLook look;
+    use_level_images(next, g.assets, look);
+    g.opaque_frame = every_texel_opaque(g.assets);
+    g.renderer = std::make_unique<Renderer>(g.assets, g.avx2, look);
+    build_level(next.data, g.world, g.player, g.entities, g.sprites_to_render);
+    const Vec2 p = was.pos;
+    const bool open = p.x >= 0.0 && p.y >= 0.0 && p.x < g.world.width && p.y < g.world.height &&
+                      g.world.at(static_cast<int64_t>(p.x), static_cast<int64_t>(p.y)) <= 0;
+    if (open) {
+        g.player.pos = was.pos;
+        g.player.dir = was.dir;
+        g.player.camera_plane = was.camera_plane;
+        g.player.gun = was.gun;
+    }
+    reserve_lists(g);
 }
 
 void set_field_of_view(Player& player, double degrees) {

@@ -61,6 +61,7 @@ struct Game {
     // pixel of the frame buffer (the fog keeps an alpha of 255 at 255).
     bool opaque_frame = false;
     Screen* screen = nullptr;  // the run's, or null
+    bool avx2 = true;          // the kernels the run's renderer was made with
 };
 
 struct StartOptions {
@@ -107,6 +108,13 @@ void render_frame(Game& game);
 void simulate_frame(Game& game);
 // One iteration of the frame loop: render_frame, then simulate_frame.
 void run_frame(Game& game);
+
+// Puts a level read again from its map file in place of the running one:
+// its grid, its entities, its images and look; the player keeps its
+// position, direction, camera plane and gun where that cell of the new grid
+// is open, else starts where the level says. next must outlive the run (or
+// the next reload); the game then uses it.
+void reload_level(Game& game, LoadedLevel& next);
 
 // Shutdown: releases what start_game acquired, in order.
 void stop_game(Game& game);

@@ -7,6 +7,7 @@
 #include "script/script_input.hpp"
 #include "simulation/input.hpp"
 #include "window/keyboard_input.hpp"
+#include "window/level_watcher.hpp"
 
 namespace rc {
 
@@ -14,8 +15,15 @@ namespace {
 
 class SessionHooks : public GameHooks {
 public:
-    SessionHooks(KeyboardInput& keyboard, ScriptInput* script, Recording* recording, double fov)
-        : keyboard_(keyboard), script_(script), recording_(recording), fov_(fov) {}
+    SessionHooks(KeyboardInput& keyboard, ScriptInput* script, Recording* recording, double fov,
+                 const LoadedLevel* level)
+        : keyboard_(keyboard),
+          script_(script),
+          recording_(recording),
+          fov_(fov),
+          // Only play from the keyboard reloads: a recording or a script runs
+          // the one version of its level it names.
+          watcher_(script || recording ? nullptr : level) {}
 
     bool failed() const { return failed_; }
 
@@ -28,6 +36,7 @@ public:
         // line gives it to a replay. A script played keeps its own.
         if (!started_ && fov_ != DEFAULT_FOV) set_field_of_view(g.player, fov_);
         started_ = true;
+        watcher_.poll(g, LevelWatcher::Clock::now());
         keyboard_.next_frame();
     }
 
@@ -48,6 +57,7 @@ private:
     ScriptInput* script_;
     Recording* recording_;
     double fov_;
+    LevelWatcher watcher_;
     bool started_ = false;
     bool failed_ = false;
 };
@@ -73,7 +83,8 @@ int run_session(const Session& session) {
     std::optional<ScriptInput> script;
     if (session.script) script.emplace(*session.script);
 
-    SessionHooks hooks(keyboard, script ? &*script : nullptr, session.recording, settings.view.fov);
+    SessionHooks hooks(keyboard, script ? &*script : nullptr, session.recording, settings.view.fov,
+                       session.level);
     InputScope scope(script ? static_cast<InputSource&>(*script) : keyboard);
     StartOptions options;
     options.screen = session.screen;

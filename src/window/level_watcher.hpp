@@ -1,0 +1,44 @@
+// Edit and see: a level's map, tilesets and images watched while the game
+// runs, and the level read again and put in place when one of them is saved.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game.hpp"
+
+namespace rc {
+
+class LevelWatcher {
+public:
+    using Clock = std::chrono::steady_clock;
+    // How often the files are looked at: a save shows within a second.
+    static constexpr std::chrono::milliseconds INTERVAL{250};
+
+    // Watches the files of level (null: nothing to watch).
+    explicit LevelWatcher(const LoadedLevel* level);
+
+    // At most every INTERVAL: where a file of the running level changed (its
+    // time, its size, or whether it is there), reads the level again and puts
+    // it in place (reload_level). A level that now fails keeps the running
+    // one and prints its one line on standard error, once for each change.
+    // True when a new level was put in place.
+    bool poll(Game& game, Clock::time_point now);
+
+private:
+    struct Stamp {
+        std::string path;
+        int64_t mtime_ns;
+        int64_t size;
+        bool operator==(const Stamp&) const = default;
+    };
+    static std::vector<Stamp> stamps_of(const std::vector<std::string>& files);
+
+    std::vector<Stamp> stamps_;
+    std::unique_ptr<LoadedLevel> current_;  // the level read last, once there is one
+    Clock::time_point last_{};
+};
+
+}  // namespace rc
