@@ -63,20 +63,35 @@ struct RayWalk {
         map_x += x_first ? step_x : 0;
         map_y += x_first ? 0 : step_y;
         const int32_t side = x_first ? 0 : 1;
-        // A ray that has left the grid across a side it keeps moving away
-        // from can never come back in: whatever limit ends its walk, it misses.
-        if ((map_x < 0 && step_x < 0) || (map_x >= map.width && step_x > 0) || (map_y < 0 && step_y < 0) ||
-            (map_y >= map.height && step_y > 0)) {
+        // One unsigned compare an axis tests both of its edges. A ray outside
+        // the grid that keeps moving away from it can never come back in:
+        // whatever limit ends its walk, it misses, so it ends here.
+        const bool inside = static_cast<uint32_t>(map_x) < static_cast<uint32_t>(map.width) &&
+                            static_cast<uint32_t>(map_y) < static_cast<uint32_t>(map.height);
+        if (!inside && leaving(map)) {
             result = MISS;
             return true;
         }
-        const bool hit = map.inside(map_x, map_y) && map.at(map_x, map_y) > 0;
+        const bool hit = inside && map.cells[inside_index(map)] > 0;
         if (depth > DEPTH_LIMIT || dist > DIST_LIMIT || hit) {
             result = hit ? RaycastHit{dist, side, {map_x, map_y}, true} : MISS;
             return true;
         }
         ++depth;
         return false;
+    }
+
+    // The cell's index, for a cell inside the grid: its coordinates are then
+    // below the grid's size, and unsigned they index with no sign extension.
+    uint64_t inside_index(const GridView& map) const {
+        return uint64_t{static_cast<uint32_t>(map_y)} * static_cast<uint32_t>(map.width) +
+               static_cast<uint32_t>(map_x);
+    }
+
+    // Outside the grid: the ray keeps moving away from it.
+    bool leaving(const GridView& map) const {
+        return (map_x < 0 && step_x < 0) || (map_x >= map.width && step_x > 0) || (map_y < 0 && step_y < 0) ||
+               (map_y >= map.height && step_y > 0);
     }
 };
 
