@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -88,6 +89,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     // Everything the command line names is checked before the window opens.
     LoadedLevel level;
     level.keep_bytes = line.mode == CommandLine::Mode::RECORD;  // a recording keeps its level
+    std::vector<std::unique_ptr<LoadedLevel>> script_levels;    // the levels a script names
     replay::GridSize grid;
     if (!line.level.empty()) {
         if (!load_level(line.level, level, error)) {
@@ -99,7 +101,7 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     replay::Script script;
     if (line.mode == CommandLine::Mode::PLAY) {
         if (std::optional<int> status = refuse_script(line.file, script, stdin_closed, grid,
-                                                      level_resolver(line.file, line.level, level)))
+                                                      level_resolver(line.file, line.level, script_levels)))
             return *status;
     }
     // Started from any folder, the game finds its fallback image beside itself
@@ -143,8 +145,10 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     session.screen = &screen;
     session.fallback_images = fallback_images;
     session.settings = &settings;
-    // The command line's level, or the one a script names.
-    session.level = level.path.empty() ? nullptr : &level;
+    // The command line's level, or the one a script starts in.
+    session.level = !level.path.empty()          ? &level
+                    : !script.level_path.empty() ? script.levels.front()
+                                                 : nullptr;
     return run_session(session);
 }
 

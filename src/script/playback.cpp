@@ -4,7 +4,7 @@
 
 namespace rc {
 
-void apply_command(const replay::Command& c, Game& g) {
+void apply_command(const replay::Command& c, const replay::Script& script, Game& g) {
     using Kind = replay::Command::Kind;
     switch (c.kind) {
         case Kind::POSE:
@@ -29,6 +29,9 @@ void apply_command(const replay::Command& c, Game& g) {
         case Kind::FPS_COUNTER: g.hud->set_fps_counter(c.floors); break;
         case Kind::FOV: set_field_of_view(g.player, c.fov); break;
         case Kind::MINIMAP: g.minimap_fit = c.floors; break;
+        case Kind::LEVEL:
+            if (c.level < script.levels.size()) reload_level(g, *script.levels[c.level]);
+            break;
         case Kind::CELL:
             if (g.world.grid().inside(c.cell.x, c.cell.y)) g.world.at(c.cell.x, c.cell.y) = c.cell.value;
             break;

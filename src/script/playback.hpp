@@ -6,6 +6,7 @@
 
 namespace rc {
 
-void apply_command(const replay::Command& command, Game& game);
+// script: the one the command is of (its levels).
+void apply_command(const replay::Command& command, const replay::Script& script, Game& game);
 
 }  // namespace rc

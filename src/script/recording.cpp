@@ -137,6 +137,7 @@ bool Recording::fail(const std::string& what, std::string& error) {
 bool Recording::open(const std::string& path, std::time_t when, std::string& error,
                      const std::vector<GameInput>& inputs) {
     path_ = shown(path);
+    file_ = path;
     is_input_ = false;
     const bool existed = exists(path);
     fd_ = open_unemptied(path);

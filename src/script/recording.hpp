@@ -65,6 +65,9 @@ public:
     // of the game's inputs, 1 for any other fault.
     int open_status() const { return is_input_ ? 2 : 1; }
 
+    // The file, as it was named.
+    const std::string& file() const { return file_; }
+
     bool write_frame(const FrameSample& frame, std::string& error);
     // Script commands for the start, before the first frame line (the HUD's,
     // say), each ending in a newline.
@@ -78,6 +81,7 @@ private:
 
     int fd_ = -1;
     std::string path_;  // as messages show it
+    std::string file_;  // as named
     bool regular_ = false;
     bool is_input_ = false;
     off_t whole_ = 0;  // the bytes of whole lines written

@@ -277,17 +277,28 @@ std::string unescaped_path(std::string_view w) {
 
 bool ScriptReader::take_level(const std::vector<std::string_view>& words) {
     expect_args(words, 2, "PATH SHA256");
-    if (!script_.frames.empty()) throw Fault{"level: only before the first frame line"};
-    if (!script_.level_path.empty()) throw Fault{"level: a script names one level"};
+    const bool start = script_.frames.empty();
+    if (start && !script_.level_path.empty()) throw Fault{"level: a script starts in one level"};
     const std::string_view sha = words[2];
     const bool hex = sha.size() == 64 && sha.find_first_not_of("0123456789abcdef") == std::string_view::npos;
     if (!hex) throw Fault{"level: SHA256 must be 64 lowercase hexadecimal digits, not " + quoted(sha)};
-    script_.level_path = unescaped_path(words[1]);
-    if (script_.level_path.empty()) throw Fault{"level: the path is empty"};
-    script_.level_sha256 = std::string(sha);
+    const std::string path = unescaped_path(words[1]);
+    if (path.empty()) throw Fault{"level: the path is empty"};
+    if (start) {
+        script_.level_path = path;
+        script_.level_sha256 = std::string(sha);
+    }
     if (!levels_) return true;
     std::string why;
-    if (!levels_(script_.level_path, script_.level_sha256, grid_, why)) throw Fault{why};
+    rc::LoadedLevel* level = levels_(path, std::string(sha), start, grid_, why);
+    if (!level) throw Fault{why};
+    if (!start) {
+        Command c{};
+        c.kind = Command::Kind::LEVEL;
+        c.level = static_cast<uint32_t>(script_.levels.size());
+        script_.commands.push_back(c);
+    }
+    script_.levels.push_back(level);
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "level/level_file.hpp"
+
 namespace replay {
 
 struct Pose {
@@ -31,13 +33,14 @@ struct CellChange {
 };
 
 struct Command {
-    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP } kind;
+    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP, LEVEL } kind;
     Pose pose{};
     Spawn spawn{};
     int32_t gun = 0;
     bool floors = true;  // floors, the on or off of hud and fps_counter, minimap fit
     double fov = 0.0;    // degrees
     CellChange cell{};
+    uint32_t level = 0;  // LEVEL: the entry of Script::levels to put in place
 };
 
 struct FrameLine {
@@ -73,6 +76,11 @@ struct Script {
     // runs in (PATH as written, escapes undone), or empty for the built-in one.
     std::string level_path;
     std::string level_sha256;
+    // The level of each level line, as the resolver loaded it (the caller
+    // owns them): the first is the starting one where the script names it; a
+    // level line after a frame line is a LEVEL command, the level read again
+    // at that frame.
+    std::vector<rc::LoadedLevel*> levels;
 };
 
 // The grid a script's cell commands must name cells of: the built-in
@@ -82,10 +90,11 @@ struct GridSize {
     int32_t height = 30;
 };
 
-// Called at a script's level line with its path and SHA-256: loads that
-// level (its own caller keeps it) and gives its grid, or false with why.
-using LevelResolver =
-    std::function<bool(const std::string& path, const std::string& sha256, GridSize& grid, std::string& why)>;
+// Called at a script's level line with its path and SHA-256, and whether it
+// is the starting one: loads that level (its own caller keeps it) and gives
+// it and its grid, or null with why.
+using LevelResolver = std::function<rc::LoadedLevel*(const std::string& path, const std::string& sha256,
+                                                     bool start, GridSize& grid, std::string& why)>;
 
 // The lines the game writes around a recording. The format's version in the
 // header changes only together with a reader that still plays every older

@@ -108,16 +108,18 @@ bool load_named_level(const std::string& script, const std::string& path, const 
 }
 
 replay::LevelResolver level_resolver(const std::string& script, const std::string& level_option,
-                                     LoadedLevel& level) {
-    return [&script, &level_option, &level](const std::string& path, const std::string& sha256,
-                                            replay::GridSize& grid, std::string& why) {
-        if (!level_option.empty()) {
+                                     std::vector<std::unique_ptr<LoadedLevel>>& levels) {
+    return [&script, &level_option, &levels](const std::string& path, const std::string& sha256, bool start,
+                                             replay::GridSize& grid, std::string& why) -> LoadedLevel* {
+        if (start && !level_option.empty()) {
             why = "the script names its own level; leave --level out";
-            return false;
+            return nullptr;
         }
-        if (!load_named_level(script, path, sha256, level, why)) return false;
-        grid = {level.data.width, level.data.height};
-        return true;
+        auto level = std::make_unique<LoadedLevel>();
+        if (!load_named_level(script, path, sha256, *level, why)) return nullptr;
+        grid = {level->data.width, level->data.height};
+        levels.push_back(std::move(level));
+        return levels.back().get();
     };
 }
 

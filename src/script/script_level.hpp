@@ -3,7 +3,9 @@
 // level a script plays in, from its PATH or from that copy.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "level/level_file.hpp"
 #include "script/script.hpp"
@@ -28,10 +30,10 @@ bool keep_level(const LoadedLevel& level, const std::string& recording, std::str
 bool load_named_level(const std::string& script, const std::string& path, const std::string& sha256,
                       LoadedLevel& out, std::string& why);
 
-// The resolver of a script's level line: load_named_level into level, unless
-// the command line named a level of its own (level_option), which a script
-// that names its level does not take.
+// The resolver of a script's level lines: load_named_level into a new entry
+// of levels, which owns them for the run. A script that starts in a level of
+// its own takes no level of the command line (level_option).
 replay::LevelResolver level_resolver(const std::string& script, const std::string& level_option,
-                                     LoadedLevel& level);
+                                     std::vector<std::unique_ptr<LoadedLevel>>& levels);
 
 }  // namespace rc

@@ -6,7 +6,7 @@
 
 namespace rc {
 
-LevelWatcher::LevelWatcher(const LoadedLevel* level) {
+LevelWatcher::LevelWatcher(const LoadedLevel* level, bool keep_bytes) : keep_bytes_(keep_bytes) {
     if (level) stamps_ = stamps_of(level->files);
 }
 
@@ -32,6 +32,7 @@ bool LevelWatcher::poll(Game& game, Clock::time_point now) {
     if (seen == stamps_) return false;
     stamps_ = seen;
     auto next = std::make_unique<LoadedLevel>();
+    next->keep_bytes = keep_bytes_;
     std::string error;
     if (!load_level(game.level->path, *next, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

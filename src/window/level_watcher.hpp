@@ -17,8 +17,9 @@ public:
     // How often the files are looked at: a save shows within a second.
     static constexpr std::chrono::milliseconds INTERVAL{250};
 
-    // Watches the files of level (null: nothing to watch).
-    explicit LevelWatcher(const LoadedLevel* level);
+    // Watches the files of level (null: nothing to watch); keep_bytes: each
+    // level read again keeps its files' bytes (for a recording to keep).
+    explicit LevelWatcher(const LoadedLevel* level, bool keep_bytes = false);
 
     // At most every INTERVAL: where a file of the running level changed (its
     // time, its size, or whether it is there), reads the level again and puts
@@ -39,6 +40,7 @@ private:
     std::vector<Stamp> stamps_;
     std::unique_ptr<LoadedLevel> current_;  // the level read last, once there is one
     Clock::time_point last_{};
+    bool keep_bytes_ = false;
 };
 
 }  // namespace rc

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "script/script_input.hpp"
+#include "script/script_level.hpp"
 #include "simulation/input.hpp"
 #include "window/keyboard_input.hpp"
 #include "window/level_watcher.hpp"
@@ -21,9 +22,9 @@ public:
           script_(script),
           recording_(recording),
           fov_(fov),
-          // Only play from the keyboard reloads: a recording or a script runs
-          // the one version of its level it names.
-          watcher_(script || recording ? nullptr : level) {}
+          // Play from the keyboard reloads a saved level, and a recording of
+          // it holds each version; a script plays the versions it names.
+          watcher_(script ? nullptr : level, recording != nullptr) {}
 
     bool failed() const { return failed_; }
 
@@ -36,7 +37,7 @@ public:
         // line gives it to a replay. A script played keeps its own.
         if (!started_ && fov_ != DEFAULT_FOV) set_field_of_view(g.player, fov_);
         started_ = true;
-        watcher_.poll(g, LevelWatcher::Clock::now());
+        if (watcher_.poll(g, LevelWatcher::Clock::now()) && recording_) keep_reloaded(*g.level);
         keyboard_.next_frame();
     }
 
@@ -45,6 +46,17 @@ public:
         if (!recording_ || failed_) return;
         std::string error;
         if (!recording_->write_frame(keyboard_.sample(), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            failed_ = true;
+        }
+    }
+
+    // The level read again, as a level line before the frame that first shows
+    // it, and that version kept beside the recording.
+    void keep_reloaded(const LoadedLevel& level) {
+        std::string error;
+        if (!keep_level(level, recording_->file(), error) ||
+            !recording_->write_commands(level_line(level, recording_->file()), error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             failed_ = true;
         }

@@ -1,7 +1,9 @@
 // raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/std_fds.hpp"
 #include "replay/command_line.hpp"
@@ -50,6 +52,7 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
     rc::LoadedLevel level;
+    std::vector<std::unique_ptr<rc::LoadedLevel>> script_levels;  // the levels the script names
     replay::GridSize grid;
     if (!cl.level_path.empty()) {
         if (!rc::load_level(cl.level_path, level, error)) return refuse(error);
@@ -57,14 +60,17 @@ int main(int argc, char** argv) {
     }
     replay::Script script;
     if (!rc::load_script(cl.script_path, script, error, closed.input(), grid,
-                         rc::level_resolver(cl.script_path, cl.level_path, level)))
+                         rc::level_resolver(cl.script_path, cl.level_path, script_levels)))
         return refuse(error);
     const std::string warning = rc::cut_short_warning(script, cl.script_path);
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
     if (!replay::check_outputs(cl, script.frames.size(), error)) return refuse(error);
 
     replay::Options options;
-    options.level = level.path.empty() ? nullptr : &level;  // the command line's, or the script's
+    // The command line's level, or the one the script starts in.
+    options.level = !level.path.empty()          ? &level
+                    : !script.level_path.empty() ? script.levels.front()
+                                                 : nullptr;
     options.level_grid_once = true;
     if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
     options.trace_name = cl.trace_path;

@@ -78,7 +78,8 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
                 case K::HUD:
                 case K::FPS_COUNTER:
                 case K::FOV:
-                case K::MINIMAP: break;  // the generator writes none
+                case K::MINIMAP:
+                case K::LEVEL: break;  // the generator writes none
                 case K::CELL:
                     note(c.cell.value > 0, "wall cell");
                     note(c.cell.value <= 0, "open cell");

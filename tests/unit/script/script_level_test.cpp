@@ -36,10 +36,15 @@ std::string record(const TempDir& dir, const std::string& map, const std::string
     return dir.write("rec.script", level_line(level, dir.file("rec.script")) + rest);
 }
 
-bool play(const std::string& script, const std::string& level_option, LoadedLevel& level,
-          std::string& error) {
-    replay::Script s;
-    return load_script(script, s, error, false, {}, level_resolver(script, level_option, level));
+// Reads the script as the programs do: its levels into levels.
+struct Played {
+    std::vector<std::unique_ptr<LoadedLevel>> levels;
+    replay::Script script;
+    const LoadedLevel& start() const { return *script.levels.front(); }
+};
+bool play(const std::string& script, const std::string& level_option, Played& out, std::string& error) {
+    return load_script(script, out.script, error, false, {},
+                       level_resolver(script, level_option, out.levels));
 }
 
 }  // namespace
@@ -51,23 +56,24 @@ TEST(ScriptLevel, ARecordingPlaysItsOwnVersionFromThePathOrTheKeptCopy) {
     const std::string text = testsupport::read_file(rec);
     ASSERT_EQ(text.rfind("level my%20levels/small.tmx ", 0), 0u) << text;
 
-    LoadedLevel level;
+    Played played;
     std::string error;
-    ASSERT_TRUE(play(rec, "", level, error)) << error;
-    EXPECT_EQ(level.path, dir.file("my levels/small.tmx"));
-    EXPECT_EQ(level.data.width, 12);
-    const std::string digest = level.digest;
+    ASSERT_TRUE(play(rec, "", played, error)) << error;
+    EXPECT_EQ(played.start().path, dir.file("my levels/small.tmx"));
+    EXPECT_EQ(played.start().data.width, 12);
+    const std::string digest = played.start().digest;
 
     // Edited since: the kept copy plays, the same version.
     dir.write("my levels/textures.tsx", testsupport::read_file(dir.file("my levels/textures.tsx")) + "\n");
-    LoadedLevel kept;
+    Played kept;
     ASSERT_TRUE(play(rec, "", kept, error)) << error;
-    EXPECT_EQ(kept.digest, digest);
-    EXPECT_EQ(kept.path.rfind(dir.file("rec.script.levels/" + digest + "/"), 0), 0u) << kept.path;
+    EXPECT_EQ(kept.start().digest, digest);
+    EXPECT_EQ(kept.start().path.rfind(dir.file("rec.script.levels/" + digest + "/"), 0), 0u)
+        << kept.start().path;
 
     // Neither: refused at the level line, naming both places.
     fs::remove_all(dir.file("rec.script.levels"));
-    LoadedLevel none;
+    Played none;
     EXPECT_FALSE(play(rec, "", none, error));
     EXPECT_EQ(error, dir.file("rec.script") + ":1: " + dir.file("my levels/small.tmx") +
                          ": not the version of the level the script was made in, and " +
@@ -94,6 +100,39 @@ TEST(ScriptLevel, TheReplayToolLoadsTheLevelARecordingNames) {
     EXPECT_EQ(both.status, 2);
 }
 
+// A level read again during a recording is a level line at that frame, and
+// the replay puts that version in place there.
+TEST(ScriptLevel, ALevelLineAfterAFramePutsThatVersionInPlaceAtThatFrame) {
+    TempDir dir;
+    dir.add_assets();
+    copy_small_level(dir, "lv");
+    const std::string first = record(dir, "lv/small.tmx", "");
+    std::string map = testsupport::read_file(dir.file("lv/small.tmx"));
+    const std::string one_more =
+        "  <object id=\"9\" type=\"decoration\" gid=\"8\" x=\"320\" y=\"320\" width=\"64\" height=\"64\"/>\n";
+    map.insert(map.find(" </objectgroup>"), one_more);
+    dir.write("lv/small.tmx", map);
+    LoadedLevel second;
+    second.keep_bytes = true;
+    std::string error;
+    ASSERT_TRUE(load_level(dir.file("lv/small.tmx"), second, error)) << error;
+    ASSERT_TRUE(keep_level(second, dir.file("rec.script"), error)) << error;
+    dir.write("rec.script", testsupport::read_file(first) + "frame 0.016\n" +
+                                level_line(second, dir.file("rec.script")) + "frame 0.016\n");
+    dir.write("lv/small.tmx", "edited again, and broken");  // only the kept copies can play it now
+    const auto r = testsupport::run_process({RAYCASTER_REPLAY, "--trace", "t.jsonl", "rec.script"},
+                                            dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = testsupport::split_lines(testsupport::read_file(dir.file("t.jsonl")));
+    ASSERT_EQ(lines.size(), 2u);
+    auto entities = [](const std::string& line) {
+        const std::string list = line.substr(line.find("\"entities\":"));
+        return std::count(list.begin(), list.end(), '{');
+    };
+    EXPECT_EQ(entities(lines[0]), 3);
+    EXPECT_EQ(entities(lines[1]), 4);
+}
+
 TEST(ScriptLevel, LevelLinesAreCheckedLikeEveryOtherLine) {
     TempDir dir;
     copy_small_level(dir, "lv");
@@ -108,8 +147,9 @@ TEST(ScriptLevel, LevelLinesAreCheckedLikeEveryOtherLine) {
     const Case cases[] = {
         {line + "cell 11 9 3\nframe 0.016\n", "", ""},
         {line + "cell 12 0 3\n", "", "2: X is too large: must be a whole number from 0 to 11, not '12'"},
-        {"frame 0.016\n" + line, "", "2: level: only before the first frame line"},
-        {line + line, "", "2: level: a script names one level"},
+        {"frame 0.016\n" + line + "frame 0.016\n", "", ""},  // the level put in place at the second frame
+        {line + "frame 0.016\n" + line + "cell 11 9 3\n", "", ""},
+        {line + line, "", "2: level: a script starts in one level"},
         {"level lv/small.tmx " + sha.substr(1) + "\n", "",
          "1: level: SHA256 must be 64 lowercase hexadecimal digits, not '" + sha.substr(1, 40) + "...'"},
         {"level lv/small%2.tmx " + sha + "\n", "",
@@ -119,7 +159,7 @@ TEST(ScriptLevel, LevelLinesAreCheckedLikeEveryOtherLine) {
     };
     for (const Case& c : cases) {
         const std::string script = dir.write("rec.script", c.text);
-        LoadedLevel level;
+        Played level;
         std::string error;
         const bool ok = play(script, c.level_option, level, error);
         EXPECT_EQ(ok, c.want.empty()) << c.text;

@@ -46,6 +46,7 @@ std::string describe(const Command& c) {
         case Command::Kind::MINIMAP:
             std::snprintf(s, sizeof s, "minimap %s", c.floors ? "fit" : "classic");
             break;
+        case Command::Kind::LEVEL: std::snprintf(s, sizeof s, "level #%u", c.level); break;
         case Command::Kind::CELL:
             std::snprintf(s, sizeof s, "cell %d %d %d", c.cell.x, c.cell.y, c.cell.value);
             break;
