@@ -1,6 +1,7 @@
-// The floor pass's portable kernel: eight rows at once, one chain of
-// additions per row and axis, so that the additions of different rows
-// overlap; plain code the compiler may vectorise (no rounding changes).
+// The floor pass's portable kernel: eight rows at once, four at a time
+// through each stretch, one chain of additions per row and axis, so that the
+// additions of different rows overlap; plain code the compiler may vectorise
+// (no rounding changes).
 #include "rendering/floor_rows.hpp"
 
 #include <cstring>
@@ -57,49 +58,61 @@ void mirror_blocks(const Rows& rows, int begin, int end) {
     }
 }
 
+// Four of the lanes at a time: their chains and steps fit the registers of
+// most targets, where all eight would be spilled and reloaded every column.
+constexpr int HALF = L / 2;
+
 template <FloorAxis AX, FloorAxis AY, bool POW2>
-void stretch_portable(Chains& chains, const Rows& rows, int begin, int end) {
-    // A copy the stores cannot alias, so that the chains stay in registers.
-    Chains c = chains;
+void half_stretch(Chains& chains, const Rows& rows, int first, int begin, int end) {
+    // Copies the stores cannot alias, so that they stay in registers.
+    double px[HALF], py[HALF], sx[HALF], sy[HALF];
+    Colour* f[HALF];
+    const Colour* fogs[HALF];
+    for (int k = 0; k < HALF; ++k) {
+        px[k] = chains.px[first + k];
+        py[k] = chains.py[first + k];
+        sx[k] = chains.sx[first + k];
+        sy[k] = chains.sy[first + k];
+        f[k] = rows.f[first + k];
+        fogs[k] = rows.lanes.fogged[first + k];
+    }
     const PreparedTexture& tex = rows.tex;
     const double w = tex.width, h = tex.height;
     const double iw = 1.0 / w, ih = 1.0 / h;  // exact for powers of two
     const int32_t wm = tex.width - 1, hm = tex.height - 1;
     const int shift = POW2 ? __builtin_ctz(static_cast<unsigned>(tex.width)) : 0;
     const uint8_t* index = tex.index.data();
-    // Local copies for the same reason.
-    Colour* f[L];
-    const Colour* fogs[L];
-    for (int l = 0; l < L; ++l) {
-        f[l] = rows.f[l];
-        fogs[l] = rows.lanes.fogged[l];
-    }
     const int32_t* hidden = rows.cover.hidden;
     const int32_t p = rows.p;
     for (int b = begin; b < end; ++b) {
-        if (hidden[b] > p) {
-            for (int j = 0; j < FLOOR_BLOCK; ++j)
-                for (int l = 0; l < L; ++l) {
-                    c.px[l] += c.sx[l];
-                    c.py[l] += c.sy[l];
-                }
-            continue;
-        }
+        const bool drawn = hidden[b] <= p;
         for (int j = 0; j < FLOOR_BLOCK; ++j) {
-            uint32_t idx[L];
-            for (int l = 0; l < L; ++l) {
-                const int32_t tx = texel<AX, POW2>(c.px[l], w, iw, wm);
-                const int32_t ty = texel<AY, POW2>(c.py[l], h, ih, hm);
-                idx[l] = POW2 ? (static_cast<uint32_t>(ty) << shift) | static_cast<uint32_t>(tx)
-                              : static_cast<uint32_t>(ty * tex.width + tx);
-                c.px[l] += c.sx[l];
-                c.py[l] += c.sy[l];
-            }
             const int x = b * FLOOR_BLOCK + j;
-            for (int l = 0; l < L; ++l) f[l][x] = fogs[l][index[idx[l]]];
+#pragma GCC unroll 4
+            for (int k = 0; k < HALF; ++k) {
+                if (drawn) {
+                    const int32_t tx = texel<AX, POW2>(px[k], w, iw, wm);
+                    const int32_t ty = texel<AY, POW2>(py[k], h, ih, hm);
+                    const uint32_t idx = POW2 ? (static_cast<uint32_t>(ty) << shift) |
+                                                    static_cast<uint32_t>(tx)
+                                              : static_cast<uint32_t>(ty * tex.width + tx);
+                    f[k][x] = fogs[k][index[idx]];
+                }
+                px[k] += sx[k];
+                py[k] += sy[k];
+            }
         }
     }
-    chains = c;
+    for (int k = 0; k < HALF; ++k) {
+        chains.px[first + k] = px[k];
+        chains.py[first + k] = py[k];
+    }
+}
+
+template <FloorAxis AX, FloorAxis AY, bool POW2>
+void stretch_portable(Chains& chains, const Rows& rows, int begin, int end) {
+    half_stretch<AX, AY, POW2>(chains, rows, 0, begin, end);
+    half_stretch<AX, AY, POW2>(chains, rows, HALF, begin, end);
     mirror_blocks(rows, begin, end);
 }
 
