@@ -21,10 +21,32 @@ struct Rect {
     float h;
 
     // Closed rectangle; the point is rounded to float first. NaN gives false.
-    bool contains(Vec2 point) const;
-    Vec2 corner(RectCorner c) const;
+    bool contains(Vec2 point) const {
+        const float px = static_cast<float>(point.x);
+        const float py = static_cast<float>(point.y);
+        return px >= x && py >= y && x + w >= px && y + h >= py;
+    }
+    Vec2 corner(RectCorner c) const {
+        float cx = x;
+        float cy = y;
+        switch (c) {
+            case RectCorner::TOP_LEFT: break;
+            case RectCorner::TOP_RIGHT: cx = x + w; break;
+            case RectCorner::BOTTOM_LEFT: cy = y + h; break;
+            case RectCorner::BOTTOM_RIGHT:
+                cx = x + w;
+                cy = y + h;
+                break;
+        }
+        return {static_cast<double>(cx), static_cast<double>(cy)};
+    }
     // One-sided: true when a corner of other lies in this rectangle.
-    bool contains_rect(const Rect& other) const;
+    bool contains_rect(const Rect& other) const {
+        return contains(other.corner(RectCorner::TOP_LEFT)) ||
+               contains(other.corner(RectCorner::TOP_RIGHT)) ||
+               contains(other.corner(RectCorner::BOTTOM_LEFT)) ||
+               contains(other.corner(RectCorner::BOTTOM_RIGHT));
+    }
     // ZERO unless contains_rect(other); otherwise the clipped overlap.
     Rect intersection(const Rect& other) const;
 };

@@ -20,7 +20,10 @@ int candidates(double lo, double hi, int32_t size, int out[4]) {
     for (double c : {lo, hi}) {
         // Also false for NaN; the coordinate is a float, so it is small or infinite.
         if (!(c >= -1.0 && c <= size + 1.0)) continue;
-        const int f = static_cast<int>(std::floor(c));
+        // floor(c) without the library call: truncation, one down for a
+        // negative fraction (c is small here, so both steps are exact).
+        int f = static_cast<int>(c);
+        if (f > c) --f;
         for (int v : {f - 1, f}) {
             if (v < 0 || v >= size) continue;
             // In order, each once (a box of negative size has hi below lo).
@@ -35,34 +38,66 @@ int candidates(double lo, double hi, int32_t size, int out[4]) {
     return n;
 }
 
+// The overlap test of a unit cell with the box, one axis at a time: the box's
+// corners are every pairing of its two x and its two y edges, so "a corner in
+// the cell" is "an x edge in the cell's columns and a y edge in its rows", and
+// the clipped overlap is ZERO only when both axes clip to a zero span at 0.
+// Each rounding step is that of Rect's own tests.
+struct AxisTest {
+    bool holds;  // an edge of the box lies in [c, c + 1]
+    bool zero;   // the clipped span starts at 0 and is empty
+};
+
+AxisTest axis_test(float c, float lo, float size) {
+    const float hi = lo + size;
+    const float far = c + 1.0f;
+    const bool holds = (lo >= c && far >= lo) || (hi >= c && far >= hi);
+    const float left = std::max(c, lo);
+    const float right = std::min(far, hi);
+    return {holds, left == 0.0f && right - left == 0.0f};
+}
+
 void mark_box(IndexList& cells, const World& world, const Rect& box) {
     const Vec2 top_left = box.corner(RectCorner::TOP_LEFT);
     const Vec2 bottom_right = box.corner(RectCorner::BOTTOM_RIGHT);
     int xs[4], ys[4];
     const int nx = candidates(top_left.x, bottom_right.x, world.width, xs);
     const int ny = candidates(top_left.y, bottom_right.y, world.height, ys);
-    for (int j = 0; j < ny; ++j)
+    AxisTest tx[4];
+    for (int i = 0; i < nx; ++i) tx[i] = axis_test(static_cast<float>(xs[i]), box.x, box.w);
+    for (int j = 0; j < ny; ++j) {
+        const AxisTest ty = axis_test(static_cast<float>(ys[j]), box.y, box.h);
+        if (!ty.holds) continue;
         for (int i = 0; i < nx; ++i) {
-            const Rect cell{static_cast<float>(xs[i]), static_cast<float>(ys[j]), 1.0f, 1.0f};
-            if (cell.intersection(box) == ZERO) continue;
+            if (!tx[i].holds || (tx[i].zero && ty.zero)) continue;
             cells.push_back(static_cast<uint64_t>(world.index(xs[i], ys[j])));
         }
+    }
 }
 
-// Ascending order of cell indices below 2^32, a byte at a time through
+// Ascending order of cell indices below 2^32, eleven bits at a time through
 // scratch: a few cells an entity, so a few thousand at most, where a
-// comparison sort would cost more than the rest of the rebuild.
+// comparison sort would cost more than the rest of the rebuild. One walk
+// counts all three digits; a digit that is the same in every cell needs no
+// pass, so a grid of up to 2^22 cells takes two passes and ends in place.
 void sort_cells(IndexList& cells, IndexList& scratch) {
+    constexpr int DIGITS = 3;
+    constexpr int BITS = 11;
+    constexpr uint64_t MASK = (uint64_t{1} << BITS) - 1;
+    constexpr size_t VALUES = size_t{1} << BITS;
+    uint32_t count[DIGITS][VALUES + 1] = {};
+    for (uint64_t c : cells)
+        for (int d = 0; d < DIGITS; ++d) ++count[d][((c >> (BITS * d)) & MASK) + 1];
     scratch.resize(cells.size());
     IndexList* from = &cells;
     IndexList* to = &scratch;
-    for (int shift = 0; shift < 32; shift += 8) {
-        size_t count[257] = {};
-        for (uint64_t c : *from) ++count[((c >> shift) & 0xff) + 1];
-        if (count[1 + ((from->empty() ? 0 : (*from)[0] >> shift) & 0xff)] == from->size())
+    for (int d = 0; d < DIGITS; ++d) {
+        const int shift = BITS * d;
+        uint32_t* at = count[d];
+        if (at[1 + ((from->empty() ? 0 : (*from)[0] >> shift) & MASK)] == from->size())
             continue;  // one digit
-        for (int d = 0; d < 256; ++d) count[d + 1] += count[d];
-        for (uint64_t c : *from) (*to)[count[(c >> shift) & 0xff]++] = c;
+        for (size_t v = 0; v < VALUES; ++v) at[v + 1] += at[v];
+        for (uint64_t c : *from) (*to)[at[(c >> shift) & MASK]++] = c;
         std::swap(from, to);
     }
     // The list keeps its own storage from frame to frame.
