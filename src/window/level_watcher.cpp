@@ -10,15 +10,25 @@ LevelWatcher::LevelWatcher(const LoadedLevel* level, bool keep_bytes) : keep_byt
     if (level) stamps_ = stamps_of(level->files);
 }
 
+bool LevelWatcher::restamp(Stamp& s) {
+    struct stat st {};
+    int64_t mtime_ns = -1;  // gone, for now: an editor saving may rename over it
+    int64_t size = -1;
+    if (::stat(s.path.c_str(), &st) == 0) {
+        mtime_ns = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+        size = int64_t{st.st_size};
+    }
+    const bool changed = mtime_ns != s.mtime_ns || size != s.size;
+    s.mtime_ns = mtime_ns;
+    s.size = size;
+    return changed;
+}
+
 std::vector<LevelWatcher::Stamp> LevelWatcher::stamps_of(const std::vector<std::string>& files) {
     std::vector<Stamp> out;
     for (const std::string& f : files) {
-        struct stat st {};
-        if (::stat(f.c_str(), &st) != 0) {
-            out.push_back({f, -1, -1});  // gone, for now: an editor saving may rename over it
-            continue;
-        }
-        out.push_back({f, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec, int64_t{st.st_size}});
+        out.push_back({f, -1, -1});
+        restamp(out.back());
     }
     return out;
 }
@@ -26,11 +36,10 @@ std::vector<LevelWatcher::Stamp> LevelWatcher::stamps_of(const std::vector<std::
 bool LevelWatcher::poll(Game& game, Clock::time_point now) {
     if (!game.level || stamps_.empty() || now - last_ < INTERVAL) return false;
     last_ = now;
-    std::vector<std::string> files;
-    for (const Stamp& s : stamps_) files.push_back(s.path);
-    std::vector<Stamp> seen = stamps_of(files);
-    if (seen == stamps_) return false;
-    stamps_ = seen;
+    // Looked at in place, so that a look that finds nothing new allocates nothing.
+    bool changed = false;
+    for (Stamp& s : stamps_) changed = restamp(s) || changed;
+    if (!changed) return false;
     auto next = std::make_unique<LoadedLevel>();
     next->keep_bytes = keep_bytes_;
     std::string error;

@@ -35,6 +35,8 @@ private:
         int64_t size;
         bool operator==(const Stamp&) const = default;
     };
+    // Brings s up to date with its file; true when that changed it.
+    static bool restamp(Stamp& s);
     static std::vector<Stamp> stamps_of(const std::vector<std::string>& files);
 
     std::vector<Stamp> stamps_;
