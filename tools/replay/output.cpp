@@ -8,7 +8,8 @@
 
 #include "os/shown.hpp"
 
-#include <libdeflate.h>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 
 namespace replay {
 
@@ -16,9 +17,15 @@ namespace {
 
 constexpr const char* STANDARD_OUTPUT = "standard output";
 
-// libdeflate's level 1 deflates a frame about three times as fast as zlib's
-// level 2 did, into files of about the same size.
-constexpr int PNG_LEVEL = 1;
+// ISA-L's level 1 deflates a frame about three times as fast as libdeflate's
+// level 1 did (and that three times as fast as zlib's level 2), into files
+// about two fifths larger. Its level 0 is no faster on these pictures and
+// keeps to one fixed code; level 2 finds no more.
+constexpr unsigned PNG_LEVEL = 1;
+constexpr size_t PNG_LEVEL_BUFFER = ISAL_DEF_LVL1_DEFAULT;
+// What a stored block adds to the bytes it holds, and the zlib stream's
+// header and Adler-32: the most that deflate can make of any input.
+constexpr size_t STORED_BLOCK = 65535, STORED_HEADER = 5, ZLIB_FRAME = 6;
 constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr size_t CHUNK_FRAME = 12;  // length, type, CRC
 constexpr size_t IHDR_SIZE = 13;
@@ -36,7 +43,7 @@ unsigned char* put_u32(unsigned char* p, uint32_t v) {
 unsigned char* close_chunk(unsigned char* chunk, const char* type, size_t size) {
     put_u32(chunk, static_cast<uint32_t>(size));
     std::memcpy(chunk + 4, type, 4);
-    return put_u32(chunk + 8 + size, libdeflate_crc32(0, chunk + 4, size + 4));
+    return put_u32(chunk + 8 + size, crc32_gzip_refl(0, chunk + 4, size + 4));
 }
 
 // The whole buffer, going on after a short write (a signal, a pipe's capacity).
@@ -77,9 +84,9 @@ bool write_line(std::FILE* f, const std::string& line) {
     return false;
 }
 
-PngEncoder::PngEncoder() : compressor_(libdeflate_alloc_compressor(PNG_LEVEL)) {}
+PngEncoder::PngEncoder() : stream_(std::make_unique<isal_zstream>()), level_buffer_(PNG_LEVEL_BUFFER) {}
 
-PngEncoder::~PngEncoder() { libdeflate_free_compressor(compressor_); }
+PngEncoder::~PngEncoder() = default;
 
 void PngEncoder::put_rows(int width, int height, const Color* pixels, unsigned char* rows) {
     const size_t row = static_cast<size_t>(width) * 4;
@@ -91,9 +98,8 @@ void PngEncoder::put_rows(int width, int height, const Color* pixels, unsigned c
 }
 
 bool PngEncoder::encode(int width, int height, const unsigned char* rows) {
-    if (compressor_ == nullptr) return false;
     const size_t raw = rows_size(width, height);
-    const size_t bound = libdeflate_zlib_compress_bound(compressor_, raw);
+    const size_t bound = raw + (raw / STORED_BLOCK + 1) * STORED_HEADER + ISAL_DEF_MAX_HDR_SIZE + ZLIB_FRAME;
     // Sized once for the first picture: the bound depends on its size only.
     const size_t file = sizeof PNG_SIGNATURE + CHUNK_FRAME + IHDR_SIZE + CHUNK_FRAME + bound + CHUNK_FRAME;
     if (png_.size() < file) png_.resize(file);
@@ -106,9 +112,19 @@ bool PngEncoder::encode(int width, int height, const unsigned char* rows) {
     const unsigned char format[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, filters by row, no interlace
     std::memcpy(d, format, sizeof format);
     unsigned char* idat = close_chunk(ihdr, "IHDR", IHDR_SIZE);
-    const size_t deflated = libdeflate_zlib_compress(compressor_, rows, raw, idat + 8, bound);
-    if (deflated == 0) return false;  // cannot happen within the bound
-    unsigned char* iend = close_chunk(idat, "IDAT", deflated);
+    isal_zstream& s = *stream_;
+    isal_deflate_stateless_init(&s);
+    s.level = PNG_LEVEL;
+    s.level_buf = level_buffer_.data();
+    s.level_buf_size = static_cast<uint32_t>(level_buffer_.size());
+    s.gzip_flag = IGZIP_ZLIB;
+    s.end_of_stream = 1;
+    s.next_in = const_cast<unsigned char*>(rows);  // only read
+    s.avail_in = static_cast<uint32_t>(raw);
+    s.next_out = idat + 8;
+    s.avail_out = static_cast<uint32_t>(bound);
+    if (isal_deflate_stateless(&s) != COMP_OK) return false;  // cannot happen within the bound
+    unsigned char* iend = close_chunk(idat, "IDAT", s.total_out);
     png_size_ = static_cast<size_t>(close_chunk(iend, "IEND", 0) - p);
     return true;
 }

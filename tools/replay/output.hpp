@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <raylib.h>
 
-struct libdeflate_compressor;
+struct isal_zstream;
 
 namespace replay {
 
@@ -31,11 +32,12 @@ private:
 // fails.
 bool write_line(std::FILE* f, const std::string& line);
 
-// Encodes 8-bit RGBA pictures as PNG files. The rows go unfiltered to
-// libdeflate at a fast level: a rendered frame repeats itself along its rows,
-// which the match search finds at once, and a search for the best filter a
-// row would cost several times the whole encoding. The compressor and the
-// file's buffer are kept from one picture to the next.
+// Encodes 8-bit RGBA pictures as PNG files. The rows go unfiltered to ISA-L's
+// deflate at its fastest level that still builds codes for the picture: a
+// rendered frame repeats itself along its rows, which the match search finds
+// at once, and a search for the best filter a row would cost several times
+// the whole encoding. The compressor's state, its buffer and the file's buffer
+// are kept from one picture to the next.
 class PngEncoder {
 public:
     PngEncoder();
@@ -57,8 +59,9 @@ public:
     size_t size() const { return png_size_; }
 
 private:
-    ::libdeflate_compressor* compressor_ = nullptr;
-    std::vector<unsigned char> png_;  // the file being made
+    std::unique_ptr<::isal_zstream> stream_;
+    std::vector<unsigned char> level_buffer_;  // the match finder's tables
+    std::vector<unsigned char> png_;           // the file being made
     size_t png_size_ = 0;
 };
 
