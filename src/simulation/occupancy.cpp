@@ -75,12 +75,27 @@ void mark_box(IndexList& cells, const World& world, const Rect& box) {
     }
 }
 
-// Ascending order of cell indices below 2^32, eleven bits at a time through
-// scratch: a few cells an entity, so a few thousand at most, where a
-// comparison sort would cost more than the rest of the rebuild. One walk
-// counts all three digits; a digit that is the same in every cell needs no
-// pass, so a grid of up to 2^22 cells takes two passes and ends in place.
+// Lists up to this long are sorted by insertion: each entity's cells come in
+// ascending order, so it is a few steps a cell, where the radix sort's tables
+// alone (24 KB to clear and to sum) cost more than the rest of the rebuild.
+constexpr size_t FEW_CELLS = 64;
+
+// Ascending order of cell indices below 2^32. A few cells are sorted in
+// place; more (a few cells an entity, so a few thousand at most, where a
+// comparison sort would cost more than the rest of the rebuild) go eleven
+// bits at a time through scratch. One walk counts all three digits; a digit
+// that is the same in every cell needs no pass, so a grid of up to 2^22 cells
+// takes two passes and ends in place.
 void sort_cells(IndexList& cells, IndexList& scratch) {
+    if (cells.size() <= FEW_CELLS) {
+        for (size_t i = 1; i < cells.size(); ++i) {
+            const uint64_t c = cells[i];
+            size_t k = i;
+            for (; k > 0 && cells[k - 1] > c; --k) cells[k] = cells[k - 1];
+            cells[k] = c;
+        }
+        return;
+    }
     constexpr int DIGITS = 3;
     constexpr int BITS = 11;
     constexpr uint64_t MASK = (uint64_t{1} << BITS) - 1;

@@ -161,11 +161,15 @@ double awkward_size(std::mt19937_64& rng) {
 
 }  // namespace
 
+// Every tenth round has many entities, so that the lists are both short
+// enough for the rebuild's sort by insertion and long enough for its radix
+// sort.
 TEST(SimOccupancy, ListsTheSameCellsAsTestingEveryCellOnRandomLists) {
     std::mt19937_64 rng(20261222);
+    int long_lists = 0;
     for (int round_no = 0; round_no < 3000; ++round_no) {
         EntityList ents;
-        const size_t n = rng() % 9;
+        const size_t n = round_no % 10 == 0 ? 40 + rng() % 40 : rng() % 9;
         for (size_t i = 0; i < n; ++i) {
             Entity e = box_at({awkward_coordinate(rng), awkward_coordinate(rng)},
                               {awkward_size(rng), awkward_size(rng)});
@@ -176,5 +180,7 @@ TEST(SimOccupancy, ListsTheSameCellsAsTestingEveryCellOnRandomLists) {
         World w = simtest::open_world();
         update_world_occupied_cells(w, ents, player);
         ASSERT_EQ(w.occupied_cells, every_cell_against_every_entity(ents, player)) << "round " << round_no;
+        if (w.occupied_cells.size() > 100) ++long_lists;
     }
+    EXPECT_GT(long_lists, 100);
 }
