@@ -10,6 +10,7 @@
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 
 namespace replay {
 
@@ -19,13 +20,18 @@ constexpr const char* STANDARD_OUTPUT = "standard output";
 
 // ISA-L's level 1 deflates a frame about three times as fast as libdeflate's
 // level 1 did (and that three times as fast as zlib's level 2), into files
-// about two fifths larger. Its level 0 is no faster on these pictures and
-// keeps to one fixed code; level 2 finds no more.
+// about a third larger. Its level 0 is no faster on these pictures and keeps
+// to one fixed code; level 2 finds no more.
 constexpr unsigned PNG_LEVEL = 1;
 constexpr size_t PNG_LEVEL_BUFFER = ISAL_DEF_LVL1_DEFAULT;
-// What a stored block adds to the bytes it holds, and the zlib stream's
-// header and Adler-32: the most that deflate can make of any input.
-constexpr size_t STORED_BLOCK = 65535, STORED_HEADER = 5, ZLIB_FRAME = 6;
+// The zlib stream's header: deflate with a 32 KiB window, the fastest level.
+constexpr unsigned char ZLIB_HEADER[2] = {0x78, 0x01};
+constexpr size_t ADLER_SIZE = 4;
+// What a stored block adds to the bytes it holds: with the zlib stream's
+// header and Adler-32, the most that deflate can make of any input.
+constexpr size_t STORED_BLOCK = 65535, STORED_HEADER = 5;
+constexpr unsigned char FILTER_SUB = 1;
+constexpr size_t PIXEL = 4;  // bytes
 constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr size_t CHUNK_FRAME = 12;  // length, type, CRC
 constexpr size_t IHDR_SIZE = 13;
@@ -89,17 +95,21 @@ PngEncoder::PngEncoder() : stream_(std::make_unique<isal_zstream>()), level_buff
 PngEncoder::~PngEncoder() = default;
 
 void PngEncoder::put_rows(int width, int height, const Color* pixels, unsigned char* rows) {
-    const size_t row = static_cast<size_t>(width) * 4;
+    const size_t row = static_cast<size_t>(width) * PIXEL;
     const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
     for (int y = 0; y < height; ++y, rows += row + 1, bytes += row) {
-        rows[0] = 0;
-        std::memcpy(rows + 1, bytes, row);
+        rows[0] = FILTER_SUB;
+        unsigned char* out = rows + 1;
+        // The first pixel has none to its left: it is itself.
+        std::memcpy(out, bytes, std::min(row, PIXEL));
+        for (size_t i = PIXEL; i < row; ++i) out[i] = static_cast<unsigned char>(bytes[i] - bytes[i - PIXEL]);
     }
 }
 
 bool PngEncoder::encode(int width, int height, const unsigned char* rows) {
     const size_t raw = rows_size(width, height);
-    const size_t bound = raw + (raw / STORED_BLOCK + 1) * STORED_HEADER + ISAL_DEF_MAX_HDR_SIZE + ZLIB_FRAME;
+    const size_t bound = sizeof ZLIB_HEADER + raw + (raw / STORED_BLOCK + 1) * STORED_HEADER +
+                         ISAL_DEF_MAX_HDR_SIZE + ADLER_SIZE;
     // Sized once for the first picture: the bound depends on its size only.
     const size_t file = sizeof PNG_SIGNATURE + CHUNK_FRAME + IHDR_SIZE + CHUNK_FRAME + bound + CHUNK_FRAME;
     if (png_.size() < file) png_.resize(file);
@@ -112,19 +122,22 @@ bool PngEncoder::encode(int width, int height, const unsigned char* rows) {
     const unsigned char format[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, filters by row, no interlace
     std::memcpy(d, format, sizeof format);
     unsigned char* idat = close_chunk(ihdr, "IHDR", IHDR_SIZE);
+    unsigned char* z = idat + 8;
+    std::memcpy(z, ZLIB_HEADER, sizeof ZLIB_HEADER);
     isal_zstream& s = *stream_;
     isal_deflate_stateless_init(&s);
     s.level = PNG_LEVEL;
     s.level_buf = level_buffer_.data();
     s.level_buf_size = static_cast<uint32_t>(level_buffer_.size());
-    s.gzip_flag = IGZIP_ZLIB;
+    s.gzip_flag = IGZIP_DEFLATE;  // the zlib frame is ours
     s.end_of_stream = 1;
     s.next_in = const_cast<unsigned char*>(rows);  // only read
     s.avail_in = static_cast<uint32_t>(raw);
-    s.next_out = idat + 8;
-    s.avail_out = static_cast<uint32_t>(bound);
+    s.next_out = z + sizeof ZLIB_HEADER;
+    s.avail_out = static_cast<uint32_t>(bound - sizeof ZLIB_HEADER - ADLER_SIZE);
     if (isal_deflate_stateless(&s) != COMP_OK) return false;  // cannot happen within the bound
-    unsigned char* iend = close_chunk(idat, "IDAT", s.total_out);
+    unsigned char* end = put_u32(s.next_out, libdeflate_adler32(1, rows, raw));
+    unsigned char* iend = close_chunk(idat, "IDAT", static_cast<size_t>(end - z));
     png_size_ = static_cast<size_t>(close_chunk(iend, "IEND", 0) - p);
     return true;
 }

@@ -32,12 +32,15 @@ private:
 // fails.
 bool write_line(std::FILE* f, const std::string& line);
 
-// Encodes 8-bit RGBA pictures as PNG files. The rows go unfiltered to ISA-L's
-// deflate at its fastest level that still builds codes for the picture: a
-// rendered frame repeats itself along its rows, which the match search finds
-// at once, and a search for the best filter a row would cost several times
-// the whole encoding. The compressor's state, its buffer and the file's buffer
-// are kept from one picture to the next.
+// Encodes 8-bit RGBA pictures as PNG files. Each row takes the Sub filter
+// (each byte less the one a pixel to its left), made while the picture is
+// copied, for about the copy's cost, and goes to ISA-L's deflate at its
+// fastest level that still builds codes for the picture: a rendered frame
+// repeats itself along its rows, which the match search finds at once, and a
+// search for the best filter a row would cost several times the whole
+// encoding. The Adler-32 is libdeflate's, four times as fast as ISA-L's. The
+// compressor's state, its buffer and the file's buffer are kept from one
+// picture to the next.
 class PngEncoder {
 public:
     PngEncoder();
@@ -46,14 +49,15 @@ public:
     PngEncoder& operator=(const PngEncoder&) = delete;
 
     // The bytes of a picture's rows as the file holds them before deflate:
-    // each row its filter byte (0, none), then its pixels.
+    // each row its filter byte, then its filtered pixels.
     static size_t rows_size(int width, int height) {
         return (static_cast<size_t>(width) * 4 + 1) * static_cast<size_t>(height);
     }
     static void put_rows(int width, int height, const Color* pixels, unsigned char* rows);
 
-    // Encodes rows (rows_size bytes) into the file's bytes; false when the
-    // compressor could not be made.
+    // Encodes rows (rows_size bytes, as put_rows makes them) into the file's
+    // bytes; false if the compressor refused them, which it does not do
+    // within the bound.
     bool encode(int width, int height, const unsigned char* rows);
     const unsigned char* data() const { return png_.data(); }
     size_t size() const { return png_size_; }

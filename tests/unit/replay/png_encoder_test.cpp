@@ -1,11 +1,13 @@
 // The frame dumps' PNG files, read back as a strict decoder reads them: the
 // signature, the chunks in order, every chunk's CRC, the zlib stream's header
-// and its Adler-32, and the rows, which must be exactly the picture's.
+// and its Adler-32, and the rows, whatever their filters, which must give
+// exactly the picture.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -51,6 +53,34 @@ std::vector<Chunk> chunks_of(const unsigned char* file, size_t size) {
         at += 12 + n;
     }
     return chunks;
+}
+
+int paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// The pixels of rows of 8-bit RGBA, each row's filter undone; a failure of
+// the test for a filter that is none of the five.
+std::vector<unsigned char> unfiltered(const std::vector<unsigned char>& rows, int width, int height) {
+    const size_t row = size_t(width) * 4;
+    std::vector<unsigned char> px(row * height);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char filter = rows[y * (row + 1)];
+        const unsigned char* in = &rows[y * (row + 1) + 1];
+        unsigned char* out = &px[y * row];
+        const unsigned char* up = y > 0 ? out - row : nullptr;
+        for (size_t i = 0; i < row; ++i) {
+            const int a = i >= 4 ? out[i - 4] : 0, b = up ? up[i] : 0, c = up && i >= 4 ? up[i - 4] : 0;
+            const int predicted[5] = {0, a, b, (a + b) / 2, paeth(a, b, c)};
+            if (filter > 4) {
+                ADD_FAILURE() << "row " << y << " has filter " << int(filter);
+                return px;
+            }
+            out[i] = static_cast<unsigned char>(in[i] + predicted[filter]);
+        }
+    }
+    return px;
 }
 
 const Picture PICTURES[] = {
@@ -119,12 +149,8 @@ TEST(PngEncoder, FilesDecodeStrictlyToThePicture) {
             uLongf got = back.size();
             ASSERT_EQ(uncompress(back.data(), &got, z.data(), z.size()), Z_OK);
             ASSERT_EQ(got, rows.size());
-            // Each row unfiltered, its pixels as given.
-            const size_t row = size_t(pic.width) * 4;
-            for (int y = 0; y < pic.height; ++y) {
-                ASSERT_EQ(back[y * (row + 1)], 0);
-                ASSERT_EQ(std::memcmp(&back[y * (row + 1) + 1], &pixels[size_t(y) * pic.width], row), 0);
-            }
+            const std::vector<unsigned char> px = unfiltered(back, pic.width, pic.height);
+            EXPECT_EQ(std::memcmp(px.data(), pixels.data(), px.size()), 0);
         }
     }
 }
