@@ -1,7 +1,8 @@
 // The floor pass's portable kernel: eight rows at once, four at a time
 // through each stretch, one chain of additions per row and axis, so that the
-// additions of different rows overlap; plain code the compiler may vectorise
-// (no rounding changes).
+// additions of different rows overlap. The chains and the texel arithmetic
+// are written in the compiler's generic vectors, two rows to a vector, for
+// any target (no rounding changes); the lookups stay scalar.
 #include "rendering/floor_rows.hpp"
 
 #include <cstring>
@@ -11,6 +12,14 @@ namespace rc {
 namespace {
 
 constexpr int L = FLOOR_LANES;
+
+// Vectors of the compiler's own, which it maps to whatever the target has
+// (two lanes of doubles in an SSE2 register, or scalars where there is no
+// vector unit); the roundings are those of the scalar operations.
+using Doubles = double __attribute__((vector_size(16)));
+using Masks = int64_t __attribute__((vector_size(16)));
+using Pair = int32_t __attribute__((vector_size(8)));
+using Quad = int32_t __attribute__((vector_size(16)));
 
 // The lanes' points, kept in texels where the sides are powers of two.
 struct Chains {
@@ -26,17 +35,34 @@ struct Rows {
     Colour* m[L];
 };
 
-// In texels (POW2) v is x * side; GENERAL then takes x back exactly.
+// floor_i32 of two lanes (truncation, less one where that went up).
+Pair floor_pair(Doubles v) {
+    const Pair t = __builtin_convertvector(v, Pair);
+    const Masks up = v < __builtin_convertvector(t, Doubles);
+    return t + __builtin_convertvector(up, Pair);
+}
+
+// texel of two lanes on an axis that needs a floor; in texels (POW2) v is
+// x * side, and GENERAL takes x back exactly.
 template <FloorAxis A, bool POW2>
-int32_t texel(double v, double side, double inverse, int32_t mask) {
-    if constexpr (A == FloorAxis::NON_NEGATIVE) {
-        return static_cast<int32_t>(v) & mask;
-    } else if constexpr (A == FloorAxis::NEGATIVE) {
-        return floor_i32(v) & mask;
+Pair texel_pair(Doubles v, double side, double inverse) {
+    if constexpr (A == FloorAxis::NEGATIVE) {
+        return floor_pair(v);
     } else {
-        const double x = POW2 ? v * inverse : v;
-        return static_cast<int32_t>((x - floor_i32(x)) * side) & mask;
+        const Doubles x = POW2 ? v * inverse : v;
+        return __builtin_convertvector((x - __builtin_convertvector(floor_pair(x), Doubles)) * side, Pair);
     }
+}
+
+// The texels of four lanes, two vectors of two: one conversion of all four
+// where the axis needs no floor.
+template <FloorAxis A, bool POW2>
+Quad texel_quad(const Doubles v[2], double side, double inverse, int32_t mask) {
+    if constexpr (A == FloorAxis::NON_NEGATIVE)
+        return __builtin_convertvector(__builtin_shufflevector(v[0], v[1], 0, 1, 2, 3), Quad) & mask;
+    return __builtin_shufflevector(texel_pair<A, POW2>(v[0], side, inverse),
+                                   texel_pair<A, POW2>(v[1], side, inverse), 0, 1, 2, 3) &
+           mask;
 }
 
 // The ceiling rows take the floor rows' pixels of the blocks drawn, a run
@@ -58,21 +84,28 @@ void mirror_blocks(const Rows& rows, int begin, int end) {
     }
 }
 
-// Four of the lanes at a time: their chains and steps fit the registers of
-// most targets, where all eight would be spilled and reloaded every column.
+// Four of the lanes at a time: their chains and steps, two lanes a vector,
+// fit the registers of most targets, where all eight would be spilled.
 constexpr int HALF = L / 2;
 
+// Block by block: the texel indices of the block's pixels first, a column
+// of the four lanes at a time (kept rolled up, so that each column's values
+// go straight into its conversions instead of all sixteen being held), then
+// the two reads of each pixel, lane by lane.
 template <FloorAxis AX, FloorAxis AY, bool POW2>
 void half_stretch(Chains& chains, const Rows& rows, int first, int begin, int end) {
     // Copies the stores cannot alias, so that they stay in registers.
-    double px[HALF], py[HALF], sx[HALF], sy[HALF];
+    Doubles px[2], py[2], sx[2], sy[2];
     Colour* f[HALF];
     const Colour* fogs[HALF];
+    for (int g = 0; g < 2; ++g) {
+        const int l = first + 2 * g;
+        px[g] = Doubles{chains.px[l], chains.px[l + 1]};
+        py[g] = Doubles{chains.py[l], chains.py[l + 1]};
+        sx[g] = Doubles{chains.sx[l], chains.sx[l + 1]};
+        sy[g] = Doubles{chains.sy[l], chains.sy[l + 1]};
+    }
     for (int k = 0; k < HALF; ++k) {
-        px[k] = chains.px[first + k];
-        py[k] = chains.py[first + k];
-        sx[k] = chains.sx[first + k];
-        sy[k] = chains.sy[first + k];
         f[k] = rows.f[first + k];
         fogs[k] = rows.lanes.fogged[first + k];
     }
@@ -85,27 +118,37 @@ void half_stretch(Chains& chains, const Rows& rows, int first, int begin, int en
     const int32_t* hidden = rows.cover.hidden;
     const int32_t p = rows.p;
     for (int b = begin; b < end; ++b) {
-        const bool drawn = hidden[b] <= p;
-        for (int j = 0; j < FLOOR_BLOCK; ++j) {
-            const int x = b * FLOOR_BLOCK + j;
-#pragma GCC unroll 4
-            for (int k = 0; k < HALF; ++k) {
-                if (drawn) {
-                    const int32_t tx = texel<AX, POW2>(px[k], w, iw, wm);
-                    const int32_t ty = texel<AY, POW2>(py[k], h, ih, hm);
-                    const uint32_t idx = POW2 ? (static_cast<uint32_t>(ty) << shift) |
-                                                    static_cast<uint32_t>(tx)
-                                              : static_cast<uint32_t>(ty * tex.width + tx);
-                    f[k][x] = fogs[k][index[idx]];
+        if (hidden[b] > p) {
+            for (int j = 0; j < FLOOR_BLOCK; ++j)
+                for (int g = 0; g < 2; ++g) {
+                    px[g] += sx[g];
+                    py[g] += sy[g];
                 }
-                px[k] += sx[k];
-                py[k] += sy[k];
+            continue;
+        }
+        uint32_t idx[FLOOR_BLOCK][HALF];
+#pragma GCC unroll 1
+        for (int j = 0; j < FLOOR_BLOCK; ++j) {
+            const Quad tx = texel_quad<AX, POW2>(px, w, iw, wm);
+            const Quad ty = texel_quad<AY, POW2>(py, h, ih, hm);
+            const Quad i = POW2 ? (ty << shift) | tx : ty * tex.width + tx;
+            std::memcpy(idx[j], &i, sizeof i);
+            for (int g = 0; g < 2; ++g) {
+                px[g] += sx[g];
+                py[g] += sy[g];
             }
         }
+        for (int k = 0; k < HALF; ++k) {
+            Colour* out = f[k] + b * FLOOR_BLOCK;
+            for (int j = 0; j < FLOOR_BLOCK; ++j) out[j] = fogs[k][index[idx[j][k]]];
+        }
     }
-    for (int k = 0; k < HALF; ++k) {
-        chains.px[first + k] = px[k];
-        chains.py[first + k] = py[k];
+    for (int g = 0; g < 2; ++g) {
+        const int l = first + 2 * g;
+        chains.px[l] = px[g][0];
+        chains.px[l + 1] = px[g][1];
+        chains.py[l] = py[g][0];
+        chains.py[l + 1] = py[g][1];
     }
 }
 
