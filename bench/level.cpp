@@ -13,6 +13,7 @@
 #include "bench.hpp"
 #include "headless/headless.hpp"
 #include "level/level_file.hpp"
+#include "simulation/occupancy.hpp"
 
 namespace bench {
 
@@ -121,7 +122,8 @@ std::unique_ptr<Game> start_with(LoadedLevel* level) {
 }
 
 // Whole frames of the 1024 x 1024 level with 1,000 entities, each from the
-// same state: the player standing, the followers pulled towards it.
+// same state: the player standing, the followers pulled towards it (and
+// moved, so the occupancy tests each of them again).
 void BM_LevelFrame(benchmark::State& state) {
     BigLevel big(1024, 1000);
     LoadedLevel level;
@@ -134,14 +136,23 @@ void BM_LevelFrame(benchmark::State& state) {
     std::unique_ptr<Game> game = start_with(&level);
     Game& g = *game;
     headless::set_input(headless::FrameInput{1.0f / 60.0f, {}}, headless::FrameInput{1.0f / 60.0f, {}});
-    run_frame(g);  // the first frame's sprite list and occupancy
-    headless::clear_draws();
     const EntityList entities = g.entities;
     const Player player = g.player;
+    // The first frame's sprite list: run_frame's two halves, so that a
+    // profile of run_frame counts the timed frames alone.
+    render_frame(g);
+    simulate_frame(g);
+    headless::clear_draws();
+    // The occupancy as the frame before would have left it, so that each
+    // frame re-tests the followers it moves, as in the game.
+    std::copy(entities.begin(), entities.end(), g.entities.begin());
+    update_world_occupied_cells(g.world, g.entities, player);
+    const OccupancyMemory occupancy = g.world.occupancy;
     const uint64_t before = allocations.load();
     timed_loop(state, r, before, [&] {
         std::copy(entities.begin(), entities.end(), g.entities.begin());
         g.player = player;
+        g.world.occupancy = occupancy;
         run_frame(g);
         headless::clear_draws();
     });

@@ -45,7 +45,8 @@ void BM_Frame(benchmark::State& state) {
 }
 
 // n entities over the open map, of a few sizes, some on cell edges and some
-// sharing cells; the rebuild of a frame, per entity.
+// sharing cells; the rebuild of a frame in which every one of them moved
+// (an eighth of a cell, to and fro), per entity.
 void BM_Occupancy(benchmark::State& state, int n) {
     Run r(true);
     Game& g = *r.game;
@@ -57,8 +58,12 @@ void BM_Occupancy(benchmark::State& state, int n) {
         g.entities.push_back(Entity{new_sprite(0, 0.0, {1.0, 1.0}), pos,
                                     EntityType::INDESTRUCTIBLE_DECORATION, new_body(s, s), false});
     }
+    reserve_occupancy(g.world, g.entities.size());
+    double step = 0.125;
     const uint64_t before = allocations.load();
     const double ns = timed_loop(state, r, before, [&] {
+        for (Entity& e : g.entities) e.pos.x += step;
+        step = -step;
         update_world_occupied_cells(g.world, g.entities, g.player);
         benchmark::DoNotOptimize(g.world.occupied_cells.data());
     });

@@ -76,9 +76,7 @@ bool every_texel_opaque(const Assets& a) {
 void reserve_lists(Game& g) {
     g.sprites_to_render.reserve(g.entities.size());
     g.renderer->sprite_order.reserve(g.entities.size());
-    // An entity's box marks at most four cells a corner before duplicates go.
-    g.world.occupied_cells.reserve(16 * g.entities.size() + 1);
-    g.world.occupancy_scratch.reserve(16 * g.entities.size() + 1);  // and the player's
+    reserve_occupancy(g.world, g.entities.size());
 }
 
 }  // namespace

@@ -43,12 +43,30 @@ struct GridView {
     MapCell at(int64_t x, int64_t y) const { return cells[cell_index(x, y, width)]; }
 };
 
+// What the occupancy rebuild keeps from one frame to the next, so that a frame
+// re-tests only the entities that moved: each entity's position and size as
+// last tested, and the cells of all those boxes, ascending, each once, with
+// how many boxes hold it (the cell in the high 32 bits, the count below).
+struct OccupancyMemory {
+    struct Box {
+        Vec2 pos;
+        Vec2 scale;
+    };
+    bool valid = false;
+    int32_t width = 0;  // the grid the boxes were tested on
+    int32_t height = 0;
+    std::vector<Box> boxes;
+    IndexList held;
+    // Scratch: the cells the moved boxes left and entered, the new list.
+    IndexList moves, next;
+};
+
 struct World {
     int32_t width = MAP_SIZE;
     int32_t height = MAP_SIZE;
     std::vector<MapCell> map = std::vector<MapCell>(MAP_CELLS);  // row-major, zero-filled
     IndexList occupied_cells;
-    IndexList occupancy_scratch;  // the rebuild's, kept from frame to frame
+    OccupancyMemory occupancy;
     // The shot's grid of occupied cells, kept between shots: all zero except
     // during a shot.
     std::vector<MapCell> shot_cells;
@@ -59,6 +77,7 @@ struct World {
         height = h;
         map.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         std::vector<MapCell>().swap(shot_cells);
+        occupancy.valid = false;
     }
     GridView grid() const { return GridView{map.data(), width, height}; }
     int64_t index(int64_t x, int64_t y) const { return cell_index(x, y, width); }

@@ -163,14 +163,20 @@ void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedText
 
 }  // namespace
 
-SpriteScreen sprite_screen(const Player& player, const Sprite& sprite) {
+SpriteCamera::SpriteCamera(const Player& player)
+    : pos(player.pos), dir(angle_to_cart(player.dir)), plane(player.camera_plane) {
+    inverse_determinant = 1.0 / (plane.x * dir.y - plane.y * dir.x);
+}
+
+double SpriteCamera::depth(const Sprite& sprite) const {
+    const Vec2 rel_pos = sprite.pos - pos;
+    return inverse_determinant * (plane.x * rel_pos.y - rel_pos.x * plane.y);
+}
+
+SpriteScreen SpriteCamera::screen(const Sprite& sprite) const {
     SpriteScreen s{};
-    const Vec2 rel_pos = sprite.pos - player.pos;
-    const Vec2 d = angle_to_cart(player.dir);
-    const Vec2 p = player.camera_plane;
-    const double inverse_determinant = 1.0 / (p.x * d.y - p.y * d.x);
-    s.transform = {inverse_determinant * (rel_pos.x * d.y - rel_pos.y * d.x),
-                   inverse_determinant * (p.x * rel_pos.y - rel_pos.x * p.y)};
+    const Vec2 rel_pos = sprite.pos - pos;
+    s.transform = {inverse_determinant * (rel_pos.x * dir.y - rel_pos.y * dir.x), depth(sprite)};
     // A diverged position or a degenerate camera gives no place on the screen.
     s.visible = std::isfinite(s.transform.x) && std::isfinite(s.transform.y) && s.transform.y != 0.0;
     if (!s.visible) return s;
@@ -193,16 +199,23 @@ SpriteScreen sprite_screen(const Player& player, const Sprite& sprite) {
     return s;
 }
 
+SpriteScreen sprite_screen(const Player& player, const Sprite& sprite) {
+    return SpriteCamera(player).screen(sprite);
+}
+
 void render_sprites(Renderer& renderer, const Player& player, SpriteList& sprites, Colour* pixels,
                     const double* z_buffer) {
     if (sprites.empty()) return;
     for (Sprite* s : sprites) s->player_dist = distance(player.pos, s->pos);
     renderer.sprite_order.sort(sprites);
 
+    const SpriteCamera camera(player);
     for (const Sprite* sprite : sprites) {
-        const SpriteScreen s = sprite_screen(player, *sprite);
-        // Behind the camera nothing is drawn.
-        if (!s.visible || !(s.transform.y > 0.0)) continue;
+        // Behind the camera nothing is drawn: the rest of the screen's
+        // arithmetic is not needed there.
+        if (!(camera.depth(*sprite) > 0.0)) continue;
+        const SpriteScreen s = camera.screen(*sprite);
+        if (!s.visible) continue;
         if (s.draw_start_x >= s.draw_end_x || s.draw_start_y >= s.draw_end_y) continue;
 
         const PreparedTexture& tex = renderer.sprite_texture(static_cast<int64_t>(sprite->texture_index));

@@ -29,6 +29,19 @@ struct SpriteScreen {
     int64_t draw_start_y, draw_end_y;
     int64_t draw_start_x, draw_end_x;
 };
+
+// The player's view as every sprite of a frame shares it: the facing and
+// the inverse determinant of the camera, worked out once.
+struct SpriteCamera {
+    explicit SpriteCamera(const Player& player);
+    SpriteScreen screen(const Sprite& sprite) const;
+    double depth(const Sprite& sprite) const;  // screen(sprite).transform.y
+
+    Vec2 pos;
+    Vec2 dir;
+    Vec2 plane;
+    double inverse_determinant;
+};
 SpriteScreen sprite_screen(const Player& player, const Sprite& sprite);
 
 }  // namespace rc

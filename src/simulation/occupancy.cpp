@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "math/convert.hpp"
 
@@ -80,12 +81,13 @@ void mark_box(IndexList& cells, const World& world, const Rect& box) {
 // alone (24 KB to clear and to sum) cost more than the rest of the rebuild.
 constexpr size_t FEW_CELLS = 64;
 
-// Ascending order of cell indices below 2^32. A few cells are sorted in
-// place; more (a few cells an entity, so a few thousand at most, where a
-// comparison sort would cost more than the rest of the rebuild) go eleven
-// bits at a time through scratch. One walk counts all three digits; a digit
-// that is the same in every cell needs no pass, so a grid of up to 2^22 cells
-// takes two passes and ends in place.
+// Ascending order of values below 2^33. A few are sorted in place; more (a
+// few cells an entity, so a few thousand at most, where a comparison sort
+// would cost more than the rest of the rebuild) go eleven bits at a time
+// through scratch. One walk counts all three digits; a digit that is the
+// same in every value needs no pass, so values below 2^22 take two passes
+// and end in place. The scratch only ever grows, so that it keeps what it
+// holds for the next frame.
 void sort_cells(IndexList& cells, IndexList& scratch) {
     if (cells.size() <= FEW_CELLS) {
         for (size_t i = 1; i < cells.size(); ++i) {
@@ -100,44 +102,164 @@ void sort_cells(IndexList& cells, IndexList& scratch) {
     constexpr int BITS = 11;
     constexpr uint64_t MASK = (uint64_t{1} << BITS) - 1;
     constexpr size_t VALUES = size_t{1} << BITS;
+    const size_t n = cells.size();
     uint32_t count[DIGITS][VALUES + 1] = {};
     for (uint64_t c : cells)
         for (int d = 0; d < DIGITS; ++d) ++count[d][((c >> (BITS * d)) & MASK) + 1];
-    scratch.resize(cells.size());
-    IndexList* from = &cells;
-    IndexList* to = &scratch;
+    if (scratch.size() < n) scratch.resize(n);
+    uint64_t* from = cells.data();
+    uint64_t* to = scratch.data();
     for (int d = 0; d < DIGITS; ++d) {
         const int shift = BITS * d;
         uint32_t* at = count[d];
-        if (at[1 + ((from->empty() ? 0 : (*from)[0] >> shift) & MASK)] == from->size())
-            continue;  // one digit
+        if (at[1 + ((from[0] >> shift) & MASK)] == n) continue;  // one digit
         for (size_t v = 0; v < VALUES; ++v) at[v + 1] += at[v];
-        for (uint64_t c : *from) (*to)[at[(c >> shift) & MASK]++] = c;
+        for (size_t i = 0; i < n; ++i) to[at[(from[i] >> shift) & MASK]++] = from[i];
         std::swap(from, to);
     }
     // The list keeps its own storage from frame to frame.
-    if (from != &cells) std::copy(scratch.begin(), scratch.end(), cells.begin());
+    if (from != cells.data()) std::copy(from, from + n, cells.data());
+}
+
+// The cells of one entity's box, as found (the map square must hold its
+// rounded position).
+void mark_entity(IndexList& cells, const World& world, const Rect& map_rect, Vec2 pos, Vec2 scale) {
+    // Rounding of a position that is not finite stays NaN or
+    // infinite, which the map square does not contain.
+    if (!map_rect.contains(round(pos))) return;
+    Body body{};
+    body.scale = scale;
+    mark_box(cells, world, body.centred_box(pos));
+}
+
+// Bit for bit, so that a NaN position counts as unchanged and -0 as a change.
+bool same_box(const OccupancyMemory::Box& a, const OccupancyMemory::Box& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+OccupancyMemory::Box box_of(const Entity& e) { return {e.pos, e.body.scale}; }
+
+constexpr uint64_t COUNT_MASK = 0xffffffffu;
+
+// Every entity's cells afresh, each cell with the number of boxes that hold it.
+void rebuild_all(OccupancyMemory& m, const World& world, const EntityList& entities) {
+    const Rect map_rect = world.rect();
+    IndexList& marks = m.moves;
+    marks.clear();
+    m.boxes.resize(entities.size());
+    for (size_t i = 0; i < entities.size(); ++i) {
+        m.boxes[i] = box_of(entities[i]);
+        mark_entity(marks, world, map_rect, m.boxes[i].pos, m.boxes[i].scale);
+    }
+    sort_cells(marks, m.next);
+    m.held.clear();
+    for (uint64_t c : marks) {
+        if (!m.held.empty() && m.held.back() >> 32 == c)
+            ++m.held.back();
+        else
+            m.held.push_back(c << 32 | 1);
+    }
+    m.valid = true;
+    m.width = world.width;
+    m.height = world.height;
+}
+
+// The moves, ascending by cell, each a cell a box left (low bit 0) or
+// entered (1): whether any cell's count changes.
+bool counts_change(const IndexList& moves) {
+    for (size_t d = 0; d < moves.size();) {
+        const uint64_t cell = moves[d] >> 1;
+        int64_t net = 0;
+        for (; d < moves.size() && moves[d] >> 1 == cell; ++d) net += (moves[d] & 1) ? 1 : -1;
+        if (net != 0) return true;
+    }
+    return false;
+}
+
+// The remembered cells with the moves applied, one walk through the two
+// ascending lists. A cell left is always among those held, at most as often.
+void apply_moves(OccupancyMemory& m) {
+    sort_cells(m.moves, m.next);
+    if (!counts_change(m.moves)) return;  // moved within the same cells
+    const size_t n = m.held.size();
+    IndexList& next = m.next;  // as long as the sort left it, or longer
+    if (next.size() < n + m.moves.size()) next.resize(n + m.moves.size());
+    const uint64_t* held = m.held.data();
+    uint64_t* out = next.data();
+    size_t i = 0;
+    for (size_t d = 0; d < m.moves.size();) {
+        const uint64_t cell = m.moves[d] >> 1;
+        const uint64_t key = cell << 32;
+        while (i < n && held[i] < key) *out++ = held[i++];
+        int64_t count = i < n && held[i] >> 32 == cell ? static_cast<int64_t>(held[i++] & COUNT_MASK) : 0;
+        for (; d < m.moves.size() && m.moves[d] >> 1 == cell; ++d) count += (m.moves[d] & 1) ? 1 : -1;
+        if (count > 0) *out++ = key | static_cast<uint64_t>(count);
+    }
+    out = std::copy(held + i, held + n, out);
+    const size_t kept = static_cast<size_t>(out - next.data());
+    std::swap(m.held, next);
+    m.held.resize(kept);  // the old list, now the scratch, keeps its length
+}
+
+// The cells of a box as moves: shifted up, with the low bit telling which.
+void mark_move(IndexList& moves, const World& world, const Rect& map_rect, const OccupancyMemory::Box& box,
+               uint64_t entered) {
+    const size_t from = moves.size();
+    mark_entity(moves, world, map_rect, box.pos, box.scale);
+    for (size_t k = from; k < moves.size(); ++k) moves[k] = moves[k] << 1 | entered;
+}
+
+// Re-tests the entities whose position or size changed since the last
+// rebuild; false, with nothing changed, when the memory is not of this grid
+// and list, or when so many moved that a full rebuild costs less.
+bool update_moved(OccupancyMemory& m, const World& world, const EntityList& entities) {
+    if (!m.valid || m.width != world.width || m.height != world.height || m.boxes.size() != entities.size())
+        return false;
+    const size_t limit = entities.size() / 4;
+    size_t moved = 0;
+    for (size_t i = 0; i < entities.size(); ++i)
+        if (!same_box(m.boxes[i], box_of(entities[i])) && ++moved > limit) return false;
+    if (moved == 0) return true;
+
+    const Rect map_rect = world.rect();
+    m.moves.clear();
+    for (size_t i = 0; i < entities.size(); ++i) {
+        const OccupancyMemory::Box now = box_of(entities[i]);
+        OccupancyMemory::Box& was = m.boxes[i];
+        if (same_box(was, now)) continue;
+        mark_move(m.moves, world, map_rect, was, 0);
+        mark_move(m.moves, world, map_rect, now, 1);
+        was = now;
+    }
+    apply_moves(m);
+    return true;
 }
 
 }  // namespace
 
-void update_world_occupied_cells(World& world, const EntityList& entities, const Player& player) {
-    IndexList& cells = world.occupied_cells;
-    cells.clear();  // keeps the storage for the next frame
+void reserve_occupancy(World& world, size_t entities) {
+    // An entity's box marks at most four cells a corner; and the player's.
+    const size_t most = 16 * entities + 1;
+    OccupancyMemory& m = world.occupancy;
+    world.occupied_cells.reserve(most);
+    m.boxes.reserve(entities);
+    m.held.reserve(most);
+    m.moves.reserve(2 * most);  // the old and the new cells of every box
+    m.next.reserve(2 * most);
+}
 
-    // The entity cells as found, then in ascending order, each once: a few
-    // cells an entity, whatever the size of the grid.
-    const Rect map_rect = world.rect();
-    for (const Entity& e : entities) {
-        // Rounding of a position that is not finite stays NaN or
-        // infinite, which the map square does not contain.
-        if (!map_rect.contains(round(e.pos))) continue;
-        mark_box(cells, world, e.body.centred_box(e.pos));
-    }
-    sort_cells(cells, world.occupancy_scratch);
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+void update_world_occupied_cells(World& world, const EntityList& entities, const Player& player) {
+    // The entity cells ascending, each once: from the last frame's with the
+    // moved entities' boxes tested again, else every box afresh. A few cells
+    // an entity, whatever the size of the grid.
+    OccupancyMemory& m = world.occupancy;
+    if (!update_moved(m, world, entities)) rebuild_all(m, world, entities);
+    IndexList& cells = world.occupied_cells;
+    cells.resize(m.held.size());  // keeps the storage for the next frame
+    for (size_t i = 0; i < m.held.size(); ++i) cells[i] = m.held[i] >> 32;
 
     // The grid point nearest the player, not necessarily the cell it stands in.
+    const Rect map_rect = world.rect();
     const Vec2 rounded = round(player.pos);
     if (!map_rect.contains(rounded)) return;
     // The map square includes its far edges, but a coordinate of the width or

@@ -184,3 +184,49 @@ TEST(SimOccupancy, ListsTheSameCellsAsTestingEveryCellOnRandomLists) {
     }
     EXPECT_GT(long_lists, 100);
 }
+
+// The rebuild remembers the last frame's boxes and re-tests only those that
+// moved: frame after frame of a world kept from the start, with a few, none,
+// most or all of the entities moving (to awkward places too), the list
+// growing and shrinking, must list what a fresh world lists.
+TEST(SimOccupancy, AWorldKeptFromFrameToFrameListsWhatAFreshOneLists) {
+    std::mt19937_64 rng(20261225);
+    World kept = simtest::open_world();
+    EntityList ents;
+    for (int i = 0; i < 40; ++i)
+        ents.push_back(box_at({1.0 + (i * 7) % 28, 1.0 + (i * 11) % 28}, {awkward_size(rng), 1.0}));
+    for (int frame = 0; frame < 2000; ++frame) {
+        const int kind = static_cast<int>(rng() % 8);
+        const size_t movers = kind == 0   ? 0
+                              : kind == 1 ? ents.size()
+                              : kind == 2 ? ents.size() / 2
+                                          : rng() % 4;
+        for (size_t k = 0; k < movers && !ents.empty(); ++k) {
+            Entity& e = ents[rng() % ents.size()];
+            if (rng() % 6 == 0)
+                e.pos = {awkward_coordinate(rng), awkward_coordinate(rng)};
+            else if (rng() % 8 == 0)
+                e.body.scale = {awkward_size(rng), awkward_size(rng)};
+            else
+                e.pos = {e.pos.x + (static_cast<int>(rng() % 9) - 4) * 0.25, e.pos.y + 0.5};
+        }
+        if (rng() % 50 == 0) ents.push_back(box_at({awkward_coordinate(rng), 4.0}));
+        if (rng() % 50 == 0 && !ents.empty()) ents.pop_back();
+        const Player player = simtest::player_at({3, 6});
+        update_world_occupied_cells(kept, ents, player);
+        World fresh = simtest::open_world();
+        update_world_occupied_cells(fresh, ents, player);
+        ASSERT_EQ(kept.occupied_cells, fresh.occupied_cells) << "frame " << frame;
+    }
+}
+
+TEST(SimOccupancy, ANewSizeOfTheGridTestsEveryBoxAgain) {
+    World w = simtest::open_world();
+    const EntityList ents{box_at({2, 3}), box_at({40, 3})};
+    update_world_occupied_cells(w, ents, simtest::player_at({-5, -5}));
+    EXPECT_EQ(w.occupied_cells, (std::vector<uint64_t>{61, 62, 91, 92}));
+    w.resize(64, 8);
+    update_world_occupied_cells(w, ents, simtest::player_at({-5, -5}));
+    EXPECT_EQ(w.occupied_cells, (std::vector<uint64_t>{2 * 64 + 1, 2 * 64 + 2, 2 * 64 + 39, 2 * 64 + 40,
+                                                       3 * 64 + 1, 3 * 64 + 2, 3 * 64 + 39, 3 * 64 + 40}));
+}
