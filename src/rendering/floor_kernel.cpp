@@ -127,7 +127,7 @@ void half_stretch(Chains& chains, const Rows& rows, int first, int begin, int en
             continue;
         }
         uint32_t idx[FLOOR_BLOCK][HALF];
-#pragma GCC unroll 1
+#pragma GCC unroll 2
         for (int j = 0; j < FLOOR_BLOCK; ++j) {
             const Quad tx = texel_quad<AX, POW2>(px, w, iw, wm);
             const Quad ty = texel_quad<AY, POW2>(py, h, ih, hm);
