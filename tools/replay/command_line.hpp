@@ -14,7 +14,7 @@ struct CommandLine {
     std::string window_dir;   // empty: no pictures of the window
     std::string script_path;  // "-": standard input
     bool help = false;        // --help: the usage, and nothing else
-    int jobs = 0;             // workers for the frame dumps; 0: one a core, at most 8
+    int jobs = 0;             // workers for the frame dumps; 0: default_jobs()
     std::string level_path;   // empty: the built-in level
 };
 

@@ -23,7 +23,14 @@ int available_cores() {
     return std::max(1, CPU_COUNT(&set));
 }
 
-int default_jobs() { return std::min(MOST_JOBS, available_cores()); }
+// The frame loop's work is about a quarter of a frame dump's, and from three
+// cores up a worker that shares a core with it slows it more than it adds
+// (measured: on four cores three workers make about a fifth more frames a
+// second than four). On two cores a single worker could not keep up with it.
+int default_jobs() {
+    const int cores = available_cores();
+    return std::min(MOST_JOBS, cores >= 3 ? cores - 1 : cores);
+}
 
 // Two slots a worker, so that the frame loop fills one while the worker
 // deflates the other, and one each for this frame's upload and the last.
@@ -42,13 +49,13 @@ FrameDumps::~FrameDumps() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    queued_cv_.notify_all();
     for (std::thread& t : workers_) t.join();
 }
 
 int FrameDumps::take_free_slot(std::unique_lock<std::mutex>& lock) {
     int found = -1;
-    changed_.wait(lock, [&] {
+    freed_.wait(lock, [&] {
         for (size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].state == SlotState::FREE && static_cast<int>(i) != latest_) {
                 found = static_cast<int>(i);
@@ -88,12 +95,12 @@ void FrameDumps::dump(uint64_t frame) {
     latest_ = s;
     current_ = -1;
     lock.unlock();
-    changed_.notify_all();
+    queued_cv_.notify_one();
 }
 
 void FrameDumps::finish() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return done_ == queued_; });
+    freed_.wait(lock, [&] { return done_ == queued_; });
 }
 
 bool FrameDumps::failed(std::string& path, int& err) {
@@ -113,7 +120,7 @@ void FrameDumps::work() {
     std::string path;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || taken_ < queued_; });
+        queued_cv_.wait(lock, [&] { return stopping_ || taken_ < queued_; });
         if (taken_ == queued_) return;
         const uint64_t turn = taken_++;
         Slot& slot = slots_[static_cast<size_t>(queue_[turn % queue_.size()])];
@@ -126,7 +133,7 @@ void FrameDumps::work() {
         path.assign(dir_).append(name);
 
         lock.lock();
-        changed_.wait(lock, [&] { return done_ == turn; });
+        turn_.wait(lock, [&] { return done_ == turn; });
         if (!failed_) {
             bool ok = encoded;
             int err = ENOMEM;  // all the encoder can fail at
@@ -146,7 +153,8 @@ void FrameDumps::work() {
         }
         slot.state = SlotState::FREE;
         ++done_;
-        changed_.notify_all();
+        turn_.notify_all();
+        freed_.notify_one();
     }
 }
 

@@ -18,7 +18,8 @@ namespace replay {
 // The cores this process may run on (as taskset sets them), at least 1.
 int available_cores();
 
-// The pool's size when the command line names none: a worker a core, at most 8.
+// The pool's size when the command line names none: a worker a core, one
+// fewer from three cores up (the frame loop keeps one busy), at most 8.
 int default_jobs();
 
 class FrameDumps {
@@ -65,7 +66,12 @@ private:
     std::string failed_path_;
     int failed_errno_ = 0;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Each waits for one thing, so that a change wakes only the threads it
+    // concerns: a woken thread that finds nothing to do still takes a core
+    // from the frame loop.
+    std::condition_variable queued_cv_;  // workers, for a file to make
+    std::condition_variable turn_;       // workers, for their turn to write
+    std::condition_variable freed_;      // the frame loop, for a slot or the end
     std::vector<std::thread> workers_;
 };
 

@@ -22,7 +22,7 @@ constexpr const char* HELP =
     "  --trace FILE    one JSON line a frame: the player, the entities, the cells, the draw calls\n"
     "  --frames DIR    each frame as DIR/frame-NNNNNN.png\n"
     "  --window DIR    each frame as the 1600 x 900 window showed it (minimap and HUD too)\n"
-    "  --jobs N        worker threads that deflate the frames (default: one a core, at most 8)\n"
+    "  --jobs N        threads that deflate the frames (default: one a core, one fewer from 3 cores, at most 8)\n"
     "  --              ends the options: a SCRIPT after it may begin with '-'\n"
     "  --help          show this text\n";
 
