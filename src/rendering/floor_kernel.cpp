@@ -7,19 +7,13 @@
 
 #include <cstring>
 
+#include "rendering/vectors.hpp"
+
 namespace rc {
 
 namespace {
 
 constexpr int L = FLOOR_LANES;
-
-// Vectors of the compiler's own, which it maps to whatever the target has
-// (two lanes of doubles in an SSE2 register, or scalars where there is no
-// vector unit); the roundings are those of the scalar operations.
-using Doubles = double __attribute__((vector_size(16)));
-using Masks = int64_t __attribute__((vector_size(16)));
-using Pair = int32_t __attribute__((vector_size(8)));
-using Quad = int32_t __attribute__((vector_size(16)));
 
 // The lanes' points, kept in texels where the sides are powers of two.
 struct Chains {
@@ -132,7 +126,7 @@ void half_stretch(Chains& chains, const Rows& rows, int first, int begin, int en
             const Quad tx = texel_quad<AX, POW2>(px, w, iw, wm);
             const Quad ty = texel_quad<AY, POW2>(py, h, ih, hm);
             const Quad i = POW2 ? (ty << shift) | tx : ty * tex.width + tx;
-            std::memcpy(idx[j], &i, sizeof i);
+            store_quad(idx[j], i);
             for (int g = 0; g < 2; ++g) {
                 px[g] += sx[g];
                 py[g] += sy[g];

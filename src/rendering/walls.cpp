@@ -8,6 +8,7 @@
 #include "rendering/cast_ray.hpp"
 #include "rendering/fog.hpp"
 #include "rendering/pixels.hpp"
+#include "rendering/vectors.hpp"
 
 namespace rc {
 
@@ -15,14 +16,24 @@ namespace {
 
 constexpr int LAST_ROW = SCREEN_HEIGHT - 1;  // never part of a wall
 
-// Rows of the band that only some of its columns cover: a select rather
-// than a branch, so that the compiler can vectorise it.
+// Rows of the band that only some of its columns cover: each pixel takes
+// its column's colour where the column's span covers the row and keeps its
+// own elsewhere, four columns a vector.
 void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
+    constexpr int QUADS = BAND / 4;
     const int x0 = b * BAND;
+    Quad start[QUADS], end[QUADS], colour[QUADS];
+    for (int q = 0; q < QUADS; ++q) {
+        start[q] = load_quad(w.flat_start + x0 + 4 * q);
+        end[q] = load_quad(w.flat_end + x0 + 4 * q);
+        colour[q] = load_quad(w.flat_colour + x0 + 4 * q);
+    }
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = row_of(pixels, y) + x0;
-        for (int i = 0; i < BAND; ++i)
-            row[i] = w.flat_start[x0 + i] <= y && y < w.flat_end[x0 + i] ? w.flat_colour[x0 + i] : row[i];
+        for (int q = 0; q < QUADS; ++q) {
+            const Quad covered = (start[q] <= y) & (y < end[q]);
+            store_quad(row + 4 * q, (colour[q] & covered) | (load_quad(row + 4 * q) & ~covered));
+        }
     }
 }
 
@@ -90,8 +101,11 @@ void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
     const FlatBandRows r = flat_band_rows_of(w, b);
     const int x0 = b * BAND;
     flat_band_rows(w, b, r.first, r.inner_first, pixels);
+    // The band's colours stay in registers down its rows.
+    Quad colour[BAND / 4];
+    for (int q = 0; q < BAND / 4; ++q) colour[q] = load_quad(w.flat_colour + x0 + 4 * q);
     for (int y = r.inner_first; y < r.inner_last; ++y)
-        std::memcpy(row_of(pixels, y) + x0, w.flat_colour + x0, sizeof(uint32_t) * BAND);
+        for (int q = 0; q < BAND / 4; ++q) store_quad(row_of(pixels, y) + x0 + 4 * q, colour[q]);
     flat_band_rows(w, b, r.inner_last, r.last, pixels);
 }
 
