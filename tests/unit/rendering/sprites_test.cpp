@@ -286,6 +286,36 @@ TEST(RenderSprites, SortOrdersRandomListsAsTheInsertionSort) {
     }
 }
 
+// The same list frame after frame, as the sprite pass sorts it: the
+// distances drift a little (a player walking), jump (a player put
+// elsewhere), tie and untie, or stay; each sort must give what a sort of
+// the list afresh gives.
+TEST(RenderSprites, SortOfTheSameListFrameAfterFrameIsTheFreshSort) {
+    std::mt19937_64 rng(11);
+    SpriteOrder order;
+    for (size_t n : {size_t{17}, size_t{300}, size_t{2000}}) {
+        std::vector<Sprite> store(n);
+        SpriteList entity_order;
+        for (Sprite& s : store) {
+            s.player_dist = std::uniform_real_distribution<double>(0.0, 40.0)(rng);
+            entity_order.push_back(&s);
+        }
+        for (int frame = 0; frame < 60; ++frame) {
+            const int kind = frame % 5;
+            for (Sprite& s : store) {
+                if (kind == 0) s.player_dist += std::uniform_real_distribution<double>(-0.05, 0.05)(rng);
+                if (kind == 1) s.player_dist = awkward_distance(rng, 4);
+                if (kind == 2 && rng() % 3 == 0) s.player_dist = 7.5;  // ties with the list order to keep
+            }
+            SpriteList list = entity_order;
+            SpriteList want = list;
+            insertion_sorted(want);
+            order.sort(list);
+            ASSERT_EQ(list, want) << n << " sprites, frame " << frame;
+        }
+    }
+}
+
 // Sprites 5.0 and 5.0004 cells away, one behind the other: the nearer one is
 // painted last and covers the farther wherever both are drawn.
 TEST(RenderSprites, NearerSpriteCoversTheFarther) {
