@@ -61,7 +61,7 @@ Quad texel_quad(const Doubles v[2], double side, double inverse, int32_t mask) {
 
 // The ceiling rows take the floor rows' pixels of the blocks drawn, a run
 // of blocks at a time: one store a pixel in the loop, and a copy of whole
-// stretches after it.
+// runs once all the stretches are drawn.
 void mirror_blocks(const Rows& rows, int begin, int end) {
     const int32_t* hidden = rows.cover.hidden;
     for (int b = begin; b < end;) {
@@ -150,7 +150,6 @@ template <FloorAxis AX, FloorAxis AY, bool POW2>
 void stretch_portable(Chains& chains, const Rows& rows, int begin, int end) {
     half_stretch<AX, AY, POW2>(chains, rows, 0, begin, end);
     half_stretch<AX, AY, POW2>(chains, rows, HALF, begin, end);
-    mirror_blocks(rows, begin, end);
 }
 
 template <bool POW2>
@@ -176,6 +175,7 @@ void rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const Fl
                 stretch_portable<AX, AY, POW2>(c, rows, begin, end);
         });
     }
+    if (plan.count > 0) mirror_blocks(rows, plan.stretches[0].begin, plan.stretches[plan.count - 1].end);
 }
 
 }  // namespace
