@@ -152,7 +152,10 @@ void BM_LevelFrame(benchmark::State& state) {
     timed_loop(state, r, before, [&] {
         std::copy(entities.begin(), entities.end(), g.entities.begin());
         g.player = player;
-        g.world.occupancy = occupancy;
+        // What the rebuild remembers; its scratch need not be put back.
+        g.world.occupancy.boxes = occupancy.boxes;
+        g.world.occupancy.box_cells = occupancy.box_cells;
+        g.world.occupancy.held = occupancy.held;
         run_frame(g);
         headless::clear_draws();
     });

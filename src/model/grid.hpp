@@ -45,19 +45,27 @@ struct GridView {
 
 // What the occupancy rebuild keeps from one frame to the next, so that a frame
 // re-tests only the entities that moved: each entity's position and size as
-// last tested, and the cells of all those boxes, ascending, each once, with
-// how many boxes hold it (the cell in the high 32 bits, the count below).
+// last tested with the cells its box covered then, and the cells of all
+// those boxes, ascending, each once, with how many boxes hold it (the cell
+// in the high 32 bits, the count below; a level has fewer than 2^32 cells).
 struct OccupancyMemory {
     struct Box {
         Vec2 pos;
         Vec2 scale;
     };
+    struct BoxCells {
+        uint32_t n;
+        uint32_t cell[16];  // four cells around each corner at most, ascending
+    };
     bool valid = false;
     int32_t width = 0;  // the grid the boxes were tested on
     int32_t height = 0;
     std::vector<Box> boxes;
+    std::vector<BoxCells> box_cells;
     IndexList held;
-    // Scratch: the cells the moved boxes left and entered, the new list.
+    // Scratch: the entities that moved, the cells their boxes left and
+    // entered, the new list.
+    std::vector<uint32_t> moved;
     IndexList moves, next;
 };
 

@@ -58,7 +58,7 @@ AxisTest axis_test(float c, float lo, float size) {
     return {holds, left == 0.0f && right - left == 0.0f};
 }
 
-void mark_box(IndexList& cells, const World& world, const Rect& box) {
+void mark_box(OccupancyMemory::BoxCells& cells, const World& world, const Rect& box) {
     const Vec2 top_left = box.corner(RectCorner::TOP_LEFT);
     const Vec2 bottom_right = box.corner(RectCorner::BOTTOM_RIGHT);
     int xs[4], ys[4];
@@ -71,7 +71,7 @@ void mark_box(IndexList& cells, const World& world, const Rect& box) {
         if (!ty.holds) continue;
         for (int i = 0; i < nx; ++i) {
             if (!tx[i].holds || (tx[i].zero && ty.zero)) continue;
-            cells.push_back(static_cast<uint64_t>(world.index(xs[i], ys[j])));
+            cells.cell[cells.n++] = static_cast<uint32_t>(world.index(xs[i], ys[j]));
         }
     }
 }
@@ -121,9 +121,11 @@ void sort_cells(IndexList& cells, IndexList& scratch) {
     if (from != cells.data()) std::copy(from, from + n, cells.data());
 }
 
-// The cells of one entity's box, as found (the map square must hold its
-// rounded position).
-void mark_entity(IndexList& cells, const World& world, const Rect& map_rect, Vec2 pos, Vec2 scale) {
+// The cells of one entity's box, as found (none unless the map square holds
+// its rounded position).
+void mark_entity(OccupancyMemory::BoxCells& cells, const World& world, const Rect& map_rect, Vec2 pos,
+                 Vec2 scale) {
+    cells.n = 0;
     // Rounding of a position that is not finite stays NaN or
     // infinite, which the map square does not contain.
     if (!map_rect.contains(round(pos))) return;
@@ -147,9 +149,12 @@ void rebuild_all(OccupancyMemory& m, const World& world, const EntityList& entit
     IndexList& marks = m.moves;
     marks.clear();
     m.boxes.resize(entities.size());
+    m.box_cells.resize(entities.size());
     for (size_t i = 0; i < entities.size(); ++i) {
         m.boxes[i] = box_of(entities[i]);
-        mark_entity(marks, world, map_rect, m.boxes[i].pos, m.boxes[i].scale);
+        OccupancyMemory::BoxCells& cells = m.box_cells[i];
+        mark_entity(cells, world, map_rect, m.boxes[i].pos, m.boxes[i].scale);
+        marks.insert(marks.end(), cells.cell, cells.cell + cells.n);
     }
     sort_cells(marks, m.next);
     m.held.clear();
@@ -178,21 +183,25 @@ bool counts_change(const IndexList& moves) {
 
 // The remembered cells with the moves applied, one walk through the two
 // ascending lists. A cell left is always among those held, at most as often.
+// A last entry above every cell ends the runs of cells no move touches.
 void apply_moves(OccupancyMemory& m) {
     sort_cells(m.moves, m.next);
     if (!counts_change(m.moves)) return;  // moved within the same cells
     const size_t n = m.held.size();
+    const size_t n_moves = m.moves.size();
     IndexList& next = m.next;  // as long as the sort left it, or longer
-    if (next.size() < n + m.moves.size()) next.resize(n + m.moves.size());
-    const uint64_t* held = m.held.data();
-    uint64_t* out = next.data();
+    if (next.size() < n + n_moves) next.resize(n + n_moves);
+    m.held.push_back(UINT64_MAX);
+    const uint64_t* __restrict held = m.held.data();
+    const uint64_t* __restrict moves = m.moves.data();
+    uint64_t* __restrict out = next.data();
     size_t i = 0;
-    for (size_t d = 0; d < m.moves.size();) {
-        const uint64_t cell = m.moves[d] >> 1;
+    for (size_t d = 0; d < n_moves;) {
+        const uint64_t cell = moves[d] >> 1;
         const uint64_t key = cell << 32;
-        while (i < n && held[i] < key) *out++ = held[i++];
-        int64_t count = i < n && held[i] >> 32 == cell ? static_cast<int64_t>(held[i++] & COUNT_MASK) : 0;
-        for (; d < m.moves.size() && m.moves[d] >> 1 == cell; ++d) count += (m.moves[d] & 1) ? 1 : -1;
+        while (held[i] < key) *out++ = held[i++];
+        int64_t count = held[i] >> 32 == cell ? static_cast<int64_t>(held[i++] & COUNT_MASK) : 0;
+        for (; d < n_moves && moves[d] >> 1 == cell; ++d) count += static_cast<int64_t>(moves[d] & 1) * 2 - 1;
         if (count > 0) *out++ = key | static_cast<uint64_t>(count);
     }
     out = std::copy(held + i, held + n, out);
@@ -201,12 +210,9 @@ void apply_moves(OccupancyMemory& m) {
     m.held.resize(kept);  // the old list, now the scratch, keeps its length
 }
 
-// The cells of a box as moves: shifted up, with the low bit telling which.
-void mark_move(IndexList& moves, const World& world, const Rect& map_rect, const OccupancyMemory::Box& box,
-               uint64_t entered) {
-    const size_t from = moves.size();
-    mark_entity(moves, world, map_rect, box.pos, box.scale);
-    for (size_t k = from; k < moves.size(); ++k) moves[k] = moves[k] << 1 | entered;
+// A box's cells as moves: shifted up, with the low bit telling which.
+void add_moves(IndexList& moves, const OccupancyMemory::BoxCells& cells, uint64_t entered) {
+    for (uint32_t k = 0; k < cells.n; ++k) moves.push_back(uint64_t{cells.cell[k]} << 1 | entered);
 }
 
 // Re-tests the entities whose position or size changed since the last
@@ -216,20 +222,23 @@ bool update_moved(OccupancyMemory& m, const World& world, const EntityList& enti
     if (!m.valid || m.width != world.width || m.height != world.height || m.boxes.size() != entities.size())
         return false;
     const size_t limit = entities.size() / 4;
-    size_t moved = 0;
-    for (size_t i = 0; i < entities.size(); ++i)
-        if (!same_box(m.boxes[i], box_of(entities[i])) && ++moved > limit) return false;
-    if (moved == 0) return true;
+    m.moved.clear();
+    for (size_t i = 0; i < entities.size(); ++i) {
+        if (same_box(m.boxes[i], box_of(entities[i]))) continue;
+        if (m.moved.size() == limit) return false;
+        m.moved.push_back(static_cast<uint32_t>(i));
+    }
+    if (m.moved.empty()) return true;
 
     const Rect map_rect = world.rect();
     m.moves.clear();
-    for (size_t i = 0; i < entities.size(); ++i) {
-        const OccupancyMemory::Box now = box_of(entities[i]);
-        OccupancyMemory::Box& was = m.boxes[i];
-        if (same_box(was, now)) continue;
-        mark_move(m.moves, world, map_rect, was, 0);
-        mark_move(m.moves, world, map_rect, now, 1);
-        was = now;
+    for (uint32_t i : m.moved) {
+        OccupancyMemory::Box& box = m.boxes[i];
+        OccupancyMemory::BoxCells& cells = m.box_cells[i];
+        add_moves(m.moves, cells, 0);
+        box = box_of(entities[i]);
+        mark_entity(cells, world, map_rect, box.pos, box.scale);
+        add_moves(m.moves, cells, 1);
     }
     apply_moves(m);
     return true;
@@ -243,6 +252,8 @@ void reserve_occupancy(World& world, size_t entities) {
     OccupancyMemory& m = world.occupancy;
     world.occupied_cells.reserve(most);
     m.boxes.reserve(entities);
+    m.box_cells.reserve(entities);
+    m.moved.reserve(entities);
     m.held.reserve(most);
     m.moves.reserve(2 * most);  // the old and the new cells of every box
     m.next.reserve(2 * most);
