@@ -30,8 +30,8 @@ extern std::atomic<uint64_t> allocations;
 struct Run {
     std::unique_ptr<rc::Game> game;
 
-    explicit Run(bool avx2) {
-        quietly([&] { game = rc::start_game(rc::StartOptions{false, avx2}); });
+    explicit Run(rc::KernelSet kernels = rc::KernelSet::AVX512) {
+        quietly([&] { game = rc::start_game(rc::StartOptions{false, kernels}); });
         if (!game) std::exit(1);
     }
     ~Run() {

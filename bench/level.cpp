@@ -112,7 +112,7 @@ size_t in_use() {
 }
 
 std::unique_ptr<Game> start_with(LoadedLevel* level) {
-    StartOptions options{false, true};
+    StartOptions options{false, KernelSet::AVX512};
     options.level = level;
     options.level_grid_once = true;  // as the programs run a level
     std::unique_ptr<Game> g;
@@ -132,7 +132,7 @@ void BM_LevelFrame(benchmark::State& state) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(1);
     }
-    Run r(true);  // for the memset yardstick
+    Run r;  // for the memset yardstick
     std::unique_ptr<Game> game = start_with(&level);
     Game& g = *game;
     headless::set_input(headless::FrameInput{1.0f / 60.0f, {}}, headless::FrameInput{1.0f / 60.0f, {}});
@@ -167,7 +167,7 @@ void BM_LevelFrame(benchmark::State& state) {
 // the built-in level's.
 void BM_LevelLoad(benchmark::State& state) {
     BigLevel big(4096, 1000);
-    Run yardstick(true);
+    Run yardstick;
     size_t builtin = 0;
     {
         const size_t at = in_use();

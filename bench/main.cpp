@@ -117,6 +117,7 @@ private:
         poses_goal("render/", "the whole 3D render", 8.0);
         poses_goal("render_textured_walls/", "every wall textured", 11.0);
         poses_goal("render_portable/", "the portable kernels", 11.0);
+        poses_mean("render_avx2/", "the AVX2 kernels");
         for (const std::string& name : order_)
             if (name.rfind("occupancy/", 0) == 0) goal(name, "us/entity", "occupancy", "us per entity", 1.0);
         const int cores = replay::available_cores();
@@ -157,6 +158,17 @@ private:
         if (n == 0) return;
         verdict(prefix + "mean of " + std::to_string(n) + " poses", sum / n, "x memset", what, limit, true);
         std::printf("  %-36s %8.2f x memset (the worst pose of %s)\n", worst_name.c_str(), worst, what);
+    }
+
+    // The mean over a group's poses, where no goal is set.
+    void poses_mean(const std::string& prefix, const char* what) {
+        double sum = 0.0;
+        int n = 0;
+        for (const std::string& name : order_)
+            if (name.rfind(prefix, 0) == 0) sum += counter(rows_[name], "x_memset"), ++n;
+        if (n > 0)
+            std::printf("  %-36s %8.2f x memset (%s)\n",
+                        (prefix + "mean of " + std::to_string(n) + " poses").c_str(), sum / n, what);
     }
 
     // A figure that must stay at most (at_most) or at least the limit.
@@ -208,7 +220,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
 
-    if (!rc::avx2_available()) std::printf("This processor has no AVX2: the portable kernels run.\n");
+    if (!rc::avx2_available())
+        std::printf("This processor has no AVX2: the portable kernels run.\n");
+    else if (!rc::kernels_available(rc::KernelSet::AVX512))
+        std::printf("This processor has no AVX-512: the AVX2 kernels run in its place.\n");
     bench::register_render();
     bench::register_simulation();
     bench::register_sprite_order();

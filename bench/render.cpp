@@ -1,8 +1,8 @@
 // Frame costs of the 3D view: each pass alone and the whole render (frame
 // steps 4 to 8) at the start pose and at sixteen fixed poses, with every wall
-// textured, and without the AVX2 kernels; and the fill of the frame buffer
-// with the background (frame step 4). The yardstick of every multiple is a
-// bare memset of the frame buffer (bench.hpp).
+// textured, and with the AVX2 and the portable kernels instead of the widest; and the fill of the frame
+// buffer with the background (frame step 4). The yardstick of every multiple is a bare memset of the frame
+// buffer (bench.hpp).
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -73,15 +73,15 @@ void run_step(Game& g, Step step) {
 }
 
 void BM_Fill(benchmark::State& state) {
-    Run r(true);
+    Run r;
     timed_loop(state, r, allocations.load(), [&] { r.fill(); });
 }
 
 // Counts allocations from the moment start-up ends: the frames before the
 // timed ones (the first sprite list, the depth buffer the sprites test
 // against) are in the count.
-void BM_Step(benchmark::State& state, const Pose& pose, Step step, bool avx2, bool textured) {
-    Run r(avx2);
+void BM_Step(benchmark::State& state, const Pose& pose, Step step, KernelSet set, bool textured) {
+    Run r(set);
     Game& g = *r.game;
     const uint64_t before = allocations.load();
     if (textured)
@@ -96,30 +96,38 @@ void BM_Step(benchmark::State& state, const Pose& pose, Step step, bool avx2, bo
 }  // namespace
 
 void register_render() {
+    constexpr KernelSet WIDEST = KernelSet::AVX512, AVX2 = KernelSet::AVX2, PORTABLE = KernelSet::PORTABLE;
     add("fill", BM_Fill);
     for (const Pose& p : POSES) {
         const std::string n = p.name;
-        add("render/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, true, false); });
+        add("render/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, WIDEST, false); });
     }
     for (const Pose& p : POSES) {
         const std::string n = p.name;
-        add("floors/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::FLOORS, true, false); });
-        add("walls/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::WALLS, true, false); });
-        add("sprites/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::SPRITES, true, false); });
+        add("floors/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::FLOORS, WIDEST, false); });
+        add("walls/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::WALLS, WIDEST, false); });
+        add("sprites/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::SPRITES, WIDEST, false); });
     }
-    // The same frames with every wall textured, and without the AVX2 kernels.
+    // The same frames with every wall textured, and with the narrower kernels.
     for (const Pose& p : POSES) {
         const std::string n = p.name;
         add("render_textured_walls/" + n,
-            [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, true, true); });
+            [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, WIDEST, true); });
     }
     for (const Pose& p : POSES) {
         const std::string n = p.name;
-        add("render_portable/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, false, false); });
+        add("render_avx2/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, AVX2, false); });
     }
+    for (const Pose& p : POSES) {
+        const std::string n = p.name;
+        add("render_portable/" + n,
+            [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, PORTABLE, false); });
+    }
+    add("floors_avx2/start", [](benchmark::State& s) { BM_Step(s, POSES[0], Step::FLOORS, AVX2, false); });
     add("floors_portable/start",
-        [](benchmark::State& s) { BM_Step(s, POSES[0], Step::FLOORS, false, false); });
-    add("walls_portable/start", [](benchmark::State& s) { BM_Step(s, POSES[0], Step::WALLS, false, false); });
+        [](benchmark::State& s) { BM_Step(s, POSES[0], Step::FLOORS, PORTABLE, false); });
+    add("walls_portable/start",
+        [](benchmark::State& s) { BM_Step(s, POSES[0], Step::WALLS, PORTABLE, false); });
 }
 
 }  // namespace bench

@@ -16,7 +16,7 @@ using namespace rc;
 // The simulation half of the frame with W held at 60 frames per second; the
 // player and the entities start from the same state every iteration.
 void BM_Simulation(benchmark::State& state) {
-    Run r(true);
+    Run r;
     Game& g = *r.game;
     const Player player = g.player;
     const EntityList entities = g.entities;
@@ -34,7 +34,7 @@ void BM_Simulation(benchmark::State& state) {
 
 // Whole frames as the game runs them, from the first after start-up on.
 void BM_Frame(benchmark::State& state) {
-    Run r(true);
+    Run r;
     Game& g = *r.game;
     headless::set_input(headless::FrameInput{1.0f / 60.0f, {}}, headless::FrameInput{1.0f / 60.0f, {}});
     const uint64_t before = allocations.load();
@@ -48,7 +48,7 @@ void BM_Frame(benchmark::State& state) {
 // sharing cells; the rebuild of a frame in which every one of them moved
 // (an eighth of a cell, to and fro), per entity.
 void BM_Occupancy(benchmark::State& state, int n) {
-    Run r(true);
+    Run r;
     Game& g = *r.game;
     g.entities.clear();
     const double sizes[] = {1.0, 0.5, 2.0, 1.0, 0.25};

@@ -15,7 +15,7 @@ namespace {
 using namespace rc;
 
 void BM_SpriteOrder(benchmark::State& state, int n) {
-    Run r(true);
+    Run r;
     Game& g = *r.game;
     // Sprites all over the map, their distances from the start as the
     // sprite pass works them out.

@@ -149,8 +149,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
 
     g.assets.assert_loaded();
     g.opaque_frame = every_texel_opaque(g.assets);
-    g.avx2 = options.avx2;
-    g.renderer = std::make_unique<Renderer>(g.assets, options.avx2, look);
+    g.kernels = options.kernels;
+    g.renderer = std::make_unique<Renderer>(g.assets, options.kernels, look);
     if (g.level && options.level_grid_once)
         build_level(std::move(g.level->data), g.world, g.player, g.entities, g.sprites_to_render);
     else if (g.level)
@@ -174,7 +174,7 @@ void reload_level(Game& g, LoadedLevel& next) {
     LevelLook look;
     use_level_images(next, g.assets, look);
     g.opaque_frame = every_texel_opaque(g.assets);
-    g.renderer = std::make_unique<Renderer>(g.assets, g.avx2, look);
+    g.renderer = std::make_unique<Renderer>(g.assets, g.kernels, look);
     build_level(next.data, g.world, g.player, g.entities, g.sprites_to_render);
     const Vec2 p = was.pos;
     const bool open = p.x >= 0.0 && p.y >= 0.0 && p.x < g.world.width && p.y < g.world.height &&

@@ -60,16 +60,16 @@ struct Game {
     // Whether every texel the renderers can draw is opaque, and with it every
     // pixel of the frame buffer (the fog keeps an alpha of 255 at 255).
     bool opaque_frame = false;
-    Screen* screen = nullptr;  // the run's, or null
-    bool avx2 = true;          // the kernels the run's renderer was made with
+    Screen* screen = nullptr;               // the run's, or null
+    KernelSet kernels = KernelSet::AVX512;  // the kernels the run's renderer was made with
 };
 
 struct StartOptions {
     // Without a window nothing opens or closes one: for the benchmark and the
     // tests, which drive the frames themselves.
     bool window = true;
-    // The AVX2 kernels where the processor has them; false runs the portable ones.
-    bool avx2 = true;
+    // The widest kernels the processor has, up to these.
+    KernelSet kernels = KernelSet::AVX512;
     // Where a start folder has no assets/missing.png, the first of these files
     // that exists (beside the program, an installed game's data folder). Empty:
     // the start folder only (the replay tool, the tests).

@@ -152,5 +152,7 @@ void floor_rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, co
                          Colour* pixels);
 void floor_rows_avx2(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
                      Colour* pixels);
+void floor_rows_avx512(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
+                       Colour* pixels);
 
 }  // namespace rc

@@ -4,29 +4,52 @@ namespace rc {
 
 namespace {
 
-constexpr Kernels PORTABLE{false, floor_rows_portable, flat_band_portable, textured_run_portable,
-                           cast_rays_portable};
+constexpr Kernels PORTABLE{KernelSet::PORTABLE, floor_rows_portable, flat_band_portable,
+                           textured_run_portable, cast_rays_portable};
 #if defined(__x86_64__)
-constexpr Kernels AVX2{true, floor_rows_avx2, flat_band_avx2, textured_run_avx2, cast_rays_avx2};
+constexpr Kernels AVX2{KernelSet::AVX2, floor_rows_avx2, flat_band_avx2, textured_run_avx2, cast_rays_avx2};
+// The floor rows are the kernel that pays for the wider vectors.
+constexpr Kernels AVX512{KernelSet::AVX512, floor_rows_avx512, flat_band_avx2, textured_run_avx2,
+                         cast_rays_avx2};
 #endif
 
 }  // namespace
 
-bool avx2_available() {
+bool kernels_available(KernelSet set) {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
+    switch (set) {
+        case KernelSet::PORTABLE: return true;
+        case KernelSet::AVX2: return __builtin_cpu_supports("avx2");
+        case KernelSet::AVX512:
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+                   __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    }
     return false;
+#else
+    return set == KernelSet::PORTABLE;
 #endif
 }
 
-const Kernels& choose_kernels(bool avx2) {
+bool avx2_available() { return kernels_available(KernelSet::AVX2); }
+
+const Kernels& choose_kernels(KernelSet set) {
 #if defined(__x86_64__)
-    if (avx2 && avx2_available()) return AVX2;
+    if (set == KernelSet::AVX512 && kernels_available(KernelSet::AVX512)) return AVX512;
+    if (set != KernelSet::PORTABLE && kernels_available(KernelSet::AVX2)) return AVX2;
 #endif
-    (void)avx2;
+    (void)set;
     return PORTABLE;
+}
+
+const char* kernel_set_name(KernelSet set) {
+    switch (set) {
+        case KernelSet::PORTABLE: return "portable";
+        case KernelSet::AVX2: return "AVX2";
+        case KernelSet::AVX512: return "AVX-512";
+    }
+    return "?";
 }
 
 }  // namespace rc

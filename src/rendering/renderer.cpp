@@ -15,8 +15,8 @@ std::vector<PreparedTexture> prepare_table(const Image* table, int64_t size) {
 
 }  // namespace
 
-Renderer::Renderer(const Assets& assets, bool avx2, const LevelLook& look)
-    : kernels(choose_kernels(avx2)),
+Renderer::Renderer(const Assets& assets, KernelSet set, const LevelLook& look)
+    : kernels(choose_kernels(set)),
       missing(prepare_texture(assets.missing)),
       world(prepare_table(assets.world_textures, assets.table_size)),
       sprite(&world),

@@ -24,7 +24,7 @@ struct LevelLook {
 
 struct Renderer {
     // The assets' images must outlive the renderer and keep their pixels.
-    Renderer(const Assets& assets, bool avx2, const LevelLook& look = {});
+    Renderer(const Assets& assets, KernelSet set, const LevelLook& look = {});
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "math/pow2.hpp"
 #include "rendering/pixels.hpp"
 
 namespace rc {
@@ -43,6 +44,19 @@ void build_palette(PreparedTexture& t, int64_t n) {
     }
 }
 
+void build_lines(PreparedTexture& t) {
+    const int32_t w = t.width, h = t.height;
+    if (!t.paletted || !is_power_of_two(w) || !is_power_of_two(h) || w > LINE_TEXELS || h > LINE_TEXELS)
+        return;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    t.by_rows.assign(t.index.begin(), t.index.end());
+    t.by_rows.resize(n + LINE_TEXELS, 0);
+    t.by_columns.assign(n + LINE_TEXELS, 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            t.by_columns[static_cast<size_t>(x * h + y)] = t.index[static_cast<size_t>(y * w + x)];
+}
+
 }  // namespace
 
 PreparedTexture prepare_texture(const Image& img) {
@@ -54,6 +68,7 @@ PreparedTexture prepare_texture(const Image& img) {
     t.usable = img.data != nullptr && img.width > 0 && img.height > 0;
     // Without a palette the texels are read straight from the image.
     if (t.usable && n <= MAX_PALETTED_TEXELS) build_palette(t, n);
+    if (t.usable) build_lines(t);
     return t;
 }
 

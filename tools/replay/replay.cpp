@@ -104,7 +104,7 @@ int run_replay(const Script& script, const Options& options) {
     rc::ScriptInput input(script);
     rc::set_input_source(&input);
     ReplayHooks hooks(input, options, check);
-    rc::StartOptions start{true, options.avx2};
+    rc::StartOptions start{true, options.kernels};
     start.level = options.level;
     start.level_grid_once = options.level_grid_once;
     int status = rc::run_game(&hooks, start);

@@ -4,20 +4,21 @@
 #include <string>
 
 #include "level/level_file.hpp"
+#include "rendering/kernels.hpp"
 #include "replay/output.hpp"
 #include "script/script.hpp"
 
 namespace replay {
 
 struct Options {
-    std::FILE* trace = nullptr;        // JSON Lines, one object per frame line
-    std::string trace_name;            // the trace as failures name it
-    std::string frames_dir;            // empty: no frame dumps
-    std::string window_dir;            // empty: no pictures of the window
-    int jobs = 0;                      // workers that make the frame dumps; 0: default_jobs()
-    bool avx2 = true;                  // false: the portable kernels
-    rc::LoadedLevel* level = nullptr;  // null: the built-in level
-    bool level_grid_once = false;      // the run may take the level's grid (StartOptions)
+    std::FILE* trace = nullptr;                     // JSON Lines, one object per frame line
+    std::string trace_name;                         // the trace as failures name it
+    std::string frames_dir;                         // empty: no frame dumps
+    std::string window_dir;                         // empty: no pictures of the window
+    int jobs = 0;                                   // workers that make the frame dumps; 0: default_jobs()
+    rc::KernelSet kernels = rc::KernelSet::AVX512;  // the widest the processor has, up to these
+    rc::LoadedLevel* level = nullptr;               // null: the built-in level
+    bool level_grid_once = false;                   // the run may take the level's grid (StartOptions)
     // Where a failed write of the trace or a frame is kept; the run stops at
     // the first one. Null: a check of the run's own.
     WriteCheck* check = nullptr;

@@ -1,7 +1,7 @@
 // The renderers against the plain step-by-step versions, bit for bit, over
 // many random scenes: ordinary and outlandish poses, maps of every wall
 // kind, textures with and without a palette, sprites of every size, with the
-// AVX2 kernels on and off.
+// portable, AVX2 and AVX-512 kernels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,16 +179,29 @@ void randomise(RandomScenes& r, Scene& s, Textures& t) {
     return ::testing::AssertionSuccess();
 }
 
-class RenderExact : public ::testing::TestWithParam<bool> {
+class RenderExact : public ::testing::TestWithParam<KernelSet> {
 protected:
-    void SetUp() override { rtest::avx2_kernels = GetParam(); }
-    void TearDown() override { rtest::avx2_kernels = true; }
+    void SetUp() override {
+        if (!kernels_available(GetParam())) GTEST_SKIP() << "no " << kernel_set_name(GetParam()) << " here";
+        rtest::kernel_set = GetParam();
+    }
+    void TearDown() override { rtest::kernel_set = KernelSet::AVX512; }
 };
+
+// Each set its own scenes: base + 1, 2 or 3.
+uint64_t seed_of(KernelSet set, uint64_t base) {
+    switch (set) {
+        case KernelSet::AVX2: return base + 1;
+        case KernelSet::PORTABLE: return base + 2;
+        case KernelSet::AVX512: return base + 3;
+    }
+    return base;
+}
 
 }  // namespace
 
 TEST_P(RenderExact, RandomScenesMatchThePlainRenderers) {
-    RandomScenes r(GetParam() ? 11 : 12);
+    RandomScenes r(seed_of(GetParam(), 10));
     for (int i = 0; i < 300; ++i) {
         Scene s;
         Textures t;
@@ -248,11 +261,23 @@ TEST_P(RenderExact, TextureEditedBetweenFrames) {
     ASSERT_TRUE(same_frame(s, true));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, RenderExact, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Avx2" : "Portable"; });
+std::string set_label(KernelSet set) {
+    switch (set) {
+        case KernelSet::PORTABLE: return "Portable";
+        case KernelSet::AVX2: return "Avx2";
+        case KernelSet::AVX512: return "Avx512";
+    }
+    return "";
+}
 
-TEST(RenderExactKernels, Avx2AndPortableFramesAreIdentical) {
-    if (!avx2_available()) GTEST_SKIP() << "no AVX2 on this processor";
+INSTANTIATE_TEST_SUITE_P(Kernels, RenderExact,
+                         ::testing::Values(KernelSet::AVX2, KernelSet::PORTABLE, KernelSet::AVX512),
+                         [](const auto& info) { return set_label(info.param); });
+
+class RenderExactKernels : public ::testing::TestWithParam<KernelSet> {};
+
+TEST_P(RenderExactKernels, VectorAndPortableFramesAreIdentical) {
+    if (!kernels_available(GetParam())) GTEST_SKIP() << "no " << kernel_set_name(GetParam()) << " here";
     RandomScenes r(99);
     for (int i = 0; i < 60; ++i) {
         Scene a;
@@ -260,13 +285,16 @@ TEST(RenderExactKernels, Avx2AndPortableFramesAreIdentical) {
         randomise(r, a, t);
         Scene b = a;
         b.rebuild_sprite_list();
-        a.avx2 = true;
-        b.avx2 = false;
+        a.kernels = GetParam();
+        b.kernels = KernelSet::PORTABLE;
         a.render();
         b.render();
         ASSERT_TRUE(a.pixels == b.pixels) << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, RenderExactKernels, ::testing::Values(KernelSet::AVX2, KernelSet::AVX512),
+                         [](const auto& info) { return set_label(info.param); });
 
 namespace {
 
@@ -330,7 +358,7 @@ void random_floor_view(RandomScenes& r, Scene& s, const OwnedImage& tex) {
 // other texel, and the adjacent texels differ.
 TEST_P(RenderExact, FloorPointsOnTexelEdges) {
     const OwnedImage tex = edge_texture();
-    RandomScenes r(GetParam() ? 21 : 22);
+    RandomScenes r(seed_of(GetParam(), 20));
     int placed = 0;
     for (int i = 0; i < 120; ++i) {
         Scene s;
@@ -353,7 +381,7 @@ TEST_P(RenderExact, FloorPointsOnTexelEdges) {
 // rest of the row is worked out.
 TEST_P(RenderExact, FloorPointsJustBelowZeroInsideARow) {
     const OwnedImage tex = edge_texture();
-    RandomScenes r(GetParam() ? 41 : 42);
+    RandomScenes r(seed_of(GetParam(), 40));
     int placed = 0;
     for (int i = 0; i < 200; ++i) {
         Scene s;
@@ -391,7 +419,7 @@ TEST_P(RenderExact, TallTextures) {
     OwnedImage tall(3, 1500, [](int x, int y) {
         return Colour{uint8_t(x * 80), uint8_t(y), uint8_t(y >> 8), 255};
     });
-    RandomScenes r(GetParam() ? 31 : 32);
+    RandomScenes r(seed_of(GetParam(), 30));
     for (int i = 0; i < 20; ++i) {
         Scene s;
         s.assets.world_textures = &tall.image;

@@ -71,10 +71,10 @@ TEST(RenderLevelLook, EachWallValueTakesItsTilesImageAndValuesPastTheTableAreFla
 // Neighbouring columns that meet different tiles are drawn each from its own:
 // the wall pass cuts its groups of columns where the texture changes.
 TEST(RenderLevelLook, ColumnsOfOneFrameDrawFromEveryTileTheyMeet) {
-    for (bool avx2 : {true, false}) {
+    for (KernelSet set : {KernelSet::AVX512, KernelSet::AVX2, KernelSet::PORTABLE}) {
         Table table;
         Scene s;
-        s.avx2 = avx2;
+        s.kernels = set;
         table.use(s);
         s.face_east({2.5, 6.5});
         for (int y = 1; y < 12; ++y) s.set(6, y, static_cast<MapCell>(1 + y % 3));

@@ -60,9 +60,9 @@ inline const OwnedImage& missing_png() {
 
 inline constexpr Colour FILL{10, 20, 30, 40};
 
-// Which kernels a new scene's renderers run: the AVX2 ones (where the
-// processor has them) unless a test of the portable ones says otherwise.
-inline bool avx2_kernels = true;  // what the frame held before a renderer ran
+// Which kernels a new scene's renderers run: the widest the processor has
+// unless a test of another set says otherwise.
+inline KernelSet kernel_set = KernelSet::AVX512;
 
 struct Scene {
     Map map{};
@@ -72,7 +72,7 @@ struct Scene {
     SpriteList sprites;
     std::vector<Colour> pixels = std::vector<Colour>(SCREEN_PIXELS, FILL);
     std::vector<double> z_buffer = std::vector<double>(SCREEN_WIDTH, std::numeric_limits<double>::max());
-    bool avx2 = avx2_kernels;
+    KernelSet kernels = kernel_set;
     LevelLook look{};  // a level's floor tile and fog distance
 
     Scene() {
@@ -100,7 +100,7 @@ struct Scene {
     void rebuild_sprite_list() { rc::rebuild_sprite_list(entities, sprites); }
 
     // A renderer of the textures as they are now: tests change them between passes.
-    std::unique_ptr<Renderer> renderer() const { return std::make_unique<Renderer>(assets, avx2, look); }
+    std::unique_ptr<Renderer> renderer() const { return std::make_unique<Renderer>(assets, kernels, look); }
 
     void walls() { raycast_walls(*renderer(), player, map, pixels.data(), z_buffer.data()); }
     void floors() { raycast_floors(*renderer(), player, pixels.data()); }

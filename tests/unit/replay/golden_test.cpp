@@ -37,7 +37,7 @@ std::string read_file(const fs::path& p) {
 std::string hash_pixels(const unsigned char* px, size_t n) { return testsupport::fnv1a_hex(px, n); }
 
 // Replays the script and hashes its first frame; "" when there is none.
-std::string frame_hash(const Golden& g, const fs::path& dir, bool avx2) {
+std::string frame_hash(const Golden& g, const fs::path& dir, rc::KernelSet set) {
     replay::Script script;
     std::string error;
     const fs::path path = fs::path("tests/golden") / (g.name + ".replay");
@@ -48,7 +48,7 @@ std::string frame_hash(const Golden& g, const fs::path& dir, bool avx2) {
     fs::remove_all(dir);
     replay::Options options;
     options.frames_dir = dir.string();
-    options.avx2 = avx2;
+    options.kernels = set;
     fs::create_directories(dir);
     EXPECT_EQ(replay::run_replay(script, options), 0);
     int w = 0, h = 0, n = 0;
@@ -61,17 +61,19 @@ std::string frame_hash(const Golden& g, const fs::path& dir, bool avx2) {
     return hash;
 }
 
-class RenderGolden : public ::testing::TestWithParam<bool> {};
+class RenderGolden : public ::testing::TestWithParam<rc::KernelSet> {};
 
 }  // namespace
 
 TEST_P(RenderGolden, ReplayFramesMatchTheRecordedPictures) {
+    if (!rc::kernels_available(GetParam()))
+        GTEST_SKIP() << "no " << rc::kernel_set_name(GetParam()) << " here";
     const std::vector<Golden> all = goldens();
     ASSERT_GE(all.size(), 6u) << "tests/golden/frames.txt not found or short";
     for (const Golden& g : all) {
         // Each kernel's run has its own directory: ctest may run both at once.
         const fs::path dir = fs::path(::testing::TempDir()) /
-                             ("render_golden_" + g.name + (GetParam() ? "_avx2" : "_portable"));
+                             ("render_golden_" + g.name + "_" + rc::kernel_set_name(GetParam()));
         const std::string hash = frame_hash(g, dir, GetParam());
         if (hash == g.hash) {
             fs::remove_all(dir);
@@ -82,5 +84,14 @@ TEST_P(RenderGolden, ReplayFramesMatchTheRecordedPictures) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, RenderGolden, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Avx2" : "Portable"; });
+INSTANTIATE_TEST_SUITE_P(Kernels, RenderGolden,
+                         ::testing::Values(rc::KernelSet::AVX2, rc::KernelSet::PORTABLE,
+                                           rc::KernelSet::AVX512),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case rc::KernelSet::PORTABLE: return "Portable";
+                                 case rc::KernelSet::AVX2: return "Avx2";
+                                 case rc::KernelSet::AVX512: return "Avx512";
+                             }
+                             return "";
+                         });

@@ -32,13 +32,13 @@ std::string hash_text(const std::string& text) {
     return testsupport::fnv1a_hex(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 
-std::string trace_of(const replay::Script& script, bool avx2, rc::LoadedLevel* level) {
+std::string trace_of(const replay::Script& script, rc::KernelSet set, rc::LoadedLevel* level) {
     char* buf = nullptr;
     size_t len = 0;
     std::FILE* trace = open_memstream(&buf, &len);
     replay::Options options;
     options.trace = trace;
-    options.avx2 = avx2;
+    options.kernels = set;
     options.level = level;
     testing::internal::CaptureStdout();
     EXPECT_EQ(replay::run_replay(script, options), 0);
@@ -51,7 +51,7 @@ std::string trace_of(const replay::Script& script, bool avx2, rc::LoadedLevel* l
 
 }  // namespace
 
-TEST(Recordings, EveryRecordingReplaysToItsTraceWithEitherKernelSet) {
+TEST(Recordings, EveryRecordingReplaysToItsTraceWithEveryKernelSet) {
     const std::vector<Recorded> all = testsupport::read_hash_list((FOLDER / "traces.txt").string());
     ASSERT_GE(all.size(), 2u) << "tests/recordings/traces.txt not found or short";
     std::set<std::string> listed;
@@ -68,9 +68,10 @@ TEST(Recordings, EveryRecordingReplaysToItsTraceWithEitherKernelSet) {
         if (!r.more.empty()) {
             ASSERT_TRUE(rc::load_level(r.more, level, error)) << error;
         }
-        for (bool avx2 : {true, false}) {
-            const std::string hash = hash_text(trace_of(script, avx2, r.more.empty() ? nullptr : &level));
-            EXPECT_EQ(hash, r.hash) << (avx2 ? "AVX2" : "portable") << " kernels";
+        for (rc::KernelSet set : {rc::KernelSet::AVX512, rc::KernelSet::AVX2, rc::KernelSet::PORTABLE}) {
+            if (!rc::kernels_available(set)) continue;
+            const std::string hash = hash_text(trace_of(script, set, r.more.empty() ? nullptr : &level));
+            EXPECT_EQ(hash, r.hash) << rc::kernel_set_name(set) << " kernels";
         }
     }
     for (const auto& entry : fs::directory_iterator(FOLDER)) {

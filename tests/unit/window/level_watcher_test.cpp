@@ -36,7 +36,7 @@ struct Fixture {
         EXPECT_TRUE(load_level(map, level, error)) << error;
         const fs::path here = fs::current_path();
         fs::current_path(dir.path());  // the fallback image
-        StartOptions options{false, true};
+        StartOptions options{false, KernelSet::AVX512};
         options.level = &level;
         testing::internal::CaptureStdout();
         game = start_game(options);
