@@ -34,22 +34,20 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number no other X server holds.
-display=""
-for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        display="$n"
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb ":$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb takes a display number no other X server holds and writes it once it
+# accepts connections, so that runs side by side never pick the same one.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
+exec 3>&-
+display=""
+for _ in $(seq 200); do
+    display="$(head -n 1 "$work/display")"
+    [ -n "$display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
 done
-[ -e "/tmp/.X11-unix/X$display" ] || fail "Xvfb did not start on :$display"
+[ -n "$display" ] || fail "Xvfb did not start"
 
 # Walking and turning about the start room: the view changes every frame.
 script() {
