@@ -58,10 +58,13 @@ State& state() {
     return s;
 }
 
+// Written in place: a frame of a large level records a thousand or more of
+// the collision step's boxes.
 void record(DrawKind kind, std::initializer_list<double> values) {
-    DrawCall d{kind, static_cast<int>(values.size()), {}};
+    DrawCall& d = state().draws.emplace_back();  // all zero
+    d.kind = kind;
+    d.n = static_cast<int>(values.size());
     std::copy(values.begin(), values.end(), d.v);
-    state().draws.push_back(d);
 }
 
 // The library's log as InitWindow uses it: through the callback when one is
