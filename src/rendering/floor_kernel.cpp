@@ -82,10 +82,11 @@ void mirror_blocks(const Rows& rows, int begin, int end) {
 // fit the registers of most targets, where all eight would be spilled.
 constexpr int HALF = L / 2;
 
-// Block by block: the texel indices of the block's pixels first, a column
-// of the four lanes at a time (kept rolled up, so that each column's values
-// go straight into its conversions instead of all sixteen being held), then
-// the two reads of each pixel, lane by lane.
+// Blocks begin to end, all of them drawn, block by block: the texel indices
+// of the block's pixels first, a column of the four lanes at a time (kept
+// rolled up, so that each column's values go straight into its conversions
+// instead of all sixteen being held), then the two reads of each pixel, lane
+// by lane.
 template <FloorAxis AX, FloorAxis AY, bool POW2>
 void half_stretch(Chains& chains, const Rows& rows, int first, int begin, int end) {
     // Copies the stores cannot alias, so that they stay in registers.
@@ -109,17 +110,7 @@ void half_stretch(Chains& chains, const Rows& rows, int first, int begin, int en
     const int32_t wm = tex.width - 1, hm = tex.height - 1;
     const int shift = POW2 ? __builtin_ctz(static_cast<unsigned>(tex.width)) : 0;
     const uint8_t* index = tex.index.data();
-    const int32_t* hidden = rows.cover.hidden;
-    const int32_t p = rows.p;
     for (int b = begin; b < end; ++b) {
-        if (hidden[b] > p) {
-            for (int j = 0; j < FLOOR_BLOCK; ++j)
-                for (int g = 0; g < 2; ++g) {
-                    px[g] += sx[g];
-                    py[g] += sy[g];
-                }
-            continue;
-        }
         uint32_t idx[FLOOR_BLOCK][HALF];
 #pragma GCC unroll 2
         for (int j = 0; j < FLOOR_BLOCK; ++j) {
@@ -146,10 +137,47 @@ void half_stretch(Chains& chains, const Rows& rows, int first, int begin, int en
     }
 }
 
+// Columns the cover hides: every lane's chains move on, all eight lanes
+// together, so that their additions overlap where each lane's wait on its
+// own.
+void advance_chains(Chains& chains, int columns) {
+    Doubles px[L / 2], py[L / 2], sx[L / 2], sy[L / 2];
+    for (int g = 0; g < L / 2; ++g) {
+        px[g] = Doubles{chains.px[2 * g], chains.px[2 * g + 1]};
+        py[g] = Doubles{chains.py[2 * g], chains.py[2 * g + 1]};
+        sx[g] = Doubles{chains.sx[2 * g], chains.sx[2 * g + 1]};
+        sy[g] = Doubles{chains.sy[2 * g], chains.sy[2 * g + 1]};
+    }
+    for (int x = 0; x < columns; ++x)
+        for (int g = 0; g < L / 2; ++g) {
+            px[g] += sx[g];
+            py[g] += sy[g];
+        }
+    for (int g = 0; g < L / 2; ++g) {
+        chains.px[2 * g] = px[g][0];
+        chains.px[2 * g + 1] = px[g][1];
+        chains.py[2 * g] = py[g][0];
+        chains.py[2 * g + 1] = py[g][1];
+    }
+}
+
+// A stretch a run of blocks at a time: the runs the cover hides move the
+// chains on, the others are drawn four lanes at a time.
 template <FloorAxis AX, FloorAxis AY, bool POW2>
 void stretch_portable(Chains& chains, const Rows& rows, int begin, int end) {
-    half_stretch<AX, AY, POW2>(chains, rows, 0, begin, end);
-    half_stretch<AX, AY, POW2>(chains, rows, HALF, begin, end);
+    const int32_t* hidden = rows.cover.hidden;
+    for (int b = begin; b < end;) {
+        const bool drawn = hidden[b] <= rows.p;
+        int e = b + 1;
+        while (e < end && (hidden[e] <= rows.p) == drawn) ++e;
+        if (drawn) {
+            half_stretch<AX, AY, POW2>(chains, rows, 0, b, e);
+            half_stretch<AX, AY, POW2>(chains, rows, HALF, b, e);
+        } else {
+            advance_chains(chains, (e - b) * FLOOR_BLOCK);
+        }
+        b = e;
+    }
 }
 
 template <bool POW2>
