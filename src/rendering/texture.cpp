@@ -49,12 +49,16 @@ void build_lines(PreparedTexture& t) {
     if (!t.paletted || !is_power_of_two(w) || !is_power_of_two(h) || w > LINE_TEXELS || h > LINE_TEXELS)
         return;
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    t.by_rows.assign(t.index.begin(), t.index.end());
-    t.by_rows.resize(n + LINE_TEXELS, 0);
-    t.by_columns.assign(n + LINE_TEXELS, 0);
+    t.by_rows.assign(2 * n + LINES_BYTES, 0);
+    t.by_columns.assign(2 * n + LINES_BYTES, 0);
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            t.by_columns[static_cast<size_t>(x * h + y)] = t.index[static_cast<size_t>(y * w + x)];
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t i = t.index[static_cast<size_t>(y * w + x)];
+            for (size_t copy : {size_t{0}, n}) {
+                t.by_rows[copy + static_cast<size_t>(y * w + x)] = i;
+                t.by_columns[copy + static_cast<size_t>(x * h + y)] = i;
+            }
+        }
 }
 
 }  // namespace

@@ -23,12 +23,14 @@ struct PreparedTexture {
     bool transparent[256] = {};  // palette entry has alpha 0
     std::vector<uint8_t> index;  // palette entry of each texel, row-major
     // With sides that are powers of two up to LINE_TEXELS: the index again, by
-    // rows and by columns, each followed by LINE_TEXELS bytes, so that any row
-    // or column loads as one whole vector (the floor's AVX-512 kernel).
+    // rows and by columns, each twice over and then LINES_BYTES of padding, so
+    // that any run of consecutive rows or columns (wrapping round the edge)
+    // loads as whole vectors (the floor's AVX-512 kernel).
     std::vector<uint8_t> by_rows, by_columns;
 };
 
 inline constexpr int32_t LINE_TEXELS = 64;
+inline constexpr int32_t LINES_BYTES = 1024;
 
 // The prepared form of img, which reads img's pixels until it is dropped: the
 // image must outlive it and keep its pixels.

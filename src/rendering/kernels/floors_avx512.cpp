@@ -191,43 +191,53 @@ RC_AVX512_INLINE void block_pixels(const Out& out, const uint8_t (*bytes)[SPAN],
 
 // Near the eye a block of a row meets few texture lines (rows or columns of
 // the texture) along the axis the view crosses most slowly: the line each
-// pixel lies on is its key, its texel along the line its place. A whole line
-// of at most LINE_TEXELS bytes is one vector, and a permutation of it fetches
-// every pixel on it at once. The chains move one way, so a block's keys are
-// its first pixel's and the next ones that way: `lines` of them at most
-// (0: read a pixel at a time).
+// pixel lies on is its key, its texel along the line its place. The chains
+// move one way, so a block's keys are its first pixel's and the next ones
+// that way, `lines` of them at most: a run of consecutive lines, which the
+// texture's doubled tables hold as at most LINES_BYTES in a row. A byte
+// permutation of each pair of vectors of the run fetches every pixel of a
+// block's row on it at once.
 struct Lines {
     const uint8_t* table;  // the texture's by_rows or by_columns
     __m128i key_shift, place_shift, line_shift;
     __m512i key_mask, place_mask;
     int32_t last_key;  // the key mask
-    int32_t way;       // +1 or -1: how the key moves along a row
-    int lines;
-    bool across_x;  // keys are texel columns
+    int32_t back;      // from the first key to the run's lowest: 0, or lines - 1
+    int line_bits;     // log2 of a line's length
+    int lines;         // 0: read a pixel at a time
+    int pairs;         // the run's pairs of vectors: 1, 2, 4 or 8
+    bool across_x;     // keys are texel columns
 };
 
-// A block's colours by lines. A pixel on none of the lines (which the bound on `lines` rules
-// out) is read on its own.
-template <int LINES, int COLOURS, bool SEQUENCE, bool MASKED>
+// A block's colours by lines. A pixel off the run (which the bound on
+// `lines` rules out) is read on its own.
+template <int PAIRS, int COLOURS, bool SEQUENCE, bool MASKED>
 RC_AVX512_INLINE void block_lines(const Lines& ln, const Out& out, const uint8_t* index,
                                   const uint32_t (*idx)[SPAN], int x, __mmask16 keep) {
 #pragma GCC unroll 8
     for (int r = 0; r < L; ++r) {
         const __m512i v = _mm512_load_si512(idx[r]);
         const __m512i key = _mm512_and_si512(_mm512_srl_epi32(v, ln.key_shift), ln.key_mask);
-        const __m512i place = _mm512_castsi128_si512(
-            _mm512_cvtepi32_epi8(_mm512_and_si512(_mm512_srl_epi32(v, ln.place_shift), ln.place_mask)));
-        const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(key));
-        __m512i bytes = _mm512_setzero_si512();
-        __mmask16 met = 0;
-#pragma GCC unroll 4
-        for (int i = 0; i < LINES; ++i) {
-            const int32_t k = (first + i * ln.way) & ln.last_key;
-            const __mmask16 on = _mm512_cmpeq_epi32_mask(key, _mm512_set1_epi32(k));
-            const __m512i line = _mm512_loadu_si512(
-                ln.table + _mm_cvtsi128_si32(_mm_sll_epi32(_mm_cvtsi32_si128(k), ln.line_shift)));
-            bytes = _mm512_mask_permutexvar_epi8(bytes, on, place, line);
-            met = static_cast<__mmask16>(met | on);
+        const __m512i place = _mm512_and_si512(_mm512_srl_epi32(v, ln.place_shift), ln.place_mask);
+        const int32_t low = (_mm_cvtsi128_si32(_mm512_castsi512_si128(key)) - ln.back) & ln.last_key;
+        const __m512i line = _mm512_and_si512(_mm512_sub_epi32(key, _mm512_set1_epi32(low)), ln.key_mask);
+        const __mmask16 met = static_cast<__mmask16>(
+            _mm512_cmplt_epu32_mask(line, _mm512_set1_epi32(ln.lines)) | static_cast<__mmask16>(~keep));
+        // The byte of the run each pixel takes: its pair of vectors, and the
+        // byte in the pair.
+        const __m512i in_run = _mm512_or_si512(_mm512_sll_epi32(line, ln.line_shift), place);
+        const __m512i at = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(in_run));
+        const uint8_t* run = ln.table + (static_cast<size_t>(low) << ln.line_bits);
+        __m512i bytes = _mm512_permutex2var_epi8(_mm512_loadu_si512(run), at, _mm512_loadu_si512(run + 64));
+        if constexpr (PAIRS > 1) {
+            const __m512i pair = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(_mm512_srli_epi32(in_run, 7)));
+#pragma GCC unroll 8
+            for (int j = 1; j < PAIRS; ++j) {
+                const __m512i part = _mm512_permutex2var_epi8(_mm512_loadu_si512(run + 128 * j), at,
+                                                              _mm512_loadu_si512(run + 128 * j + 64));
+                bytes = _mm512_mask_mov_epi8(bytes, _mm512_cmpeq_epi8_mask(pair, _mm512_set1_epi8(char(j))),
+                                             part);
+            }
         }
         if (met != 0xffff) {
             alignas(64) uint8_t b[64];
@@ -242,27 +252,26 @@ RC_AVX512_INLINE void block_lines(const Lines& ln, const Out& out, const uint8_t
     }
 }
 
-// The same for a block of n columns at x, the lines a template argument.
+// The same for a block of n columns at x, the run's pairs of vectors a
+// template argument.
+template <int COLOURS, bool SEQUENCE, bool MASKED>
+RC_AVX512_INLINE void block_by_pairs(const Lines& ln, const Out& out, const uint8_t* index,
+                                     const uint32_t (*idx)[SPAN], int x, __mmask16 keep) {
+    switch (ln.pairs) {
+        case 1: return block_lines<1, COLOURS, SEQUENCE, MASKED>(ln, out, index, idx, x, keep);
+        case 2: return block_lines<2, COLOURS, SEQUENCE, MASKED>(ln, out, index, idx, x, keep);
+        case 4: return block_lines<4, COLOURS, SEQUENCE, MASKED>(ln, out, index, idx, x, keep);
+        default: return block_lines<8, COLOURS, SEQUENCE, MASKED>(ln, out, index, idx, x, keep);
+    }
+}
+
 template <int COLOURS, bool SEQUENCE>
-RC_AVX512_INLINE void block_by_lines(const Lines& ln, int lines, const Out& out, const uint8_t* index,
+RC_AVX512_INLINE void block_by_lines(const Lines& ln, const Out& out, const uint8_t* index,
                                      const uint32_t (*idx)[SPAN], int n, int x) {
     // Masked stores are slow on some processors: only the last block of a
     // stretch may need one.
-    const __mmask16 keep = static_cast<__mmask16>((1u << n) - 1);
-    if (n == SPAN) {
-        switch (lines) {
-            case 1: return block_lines<1, COLOURS, SEQUENCE, false>(ln, out, index, idx, x, keep);
-            case 2: return block_lines<2, COLOURS, SEQUENCE, false>(ln, out, index, idx, x, keep);
-            case 3: return block_lines<3, COLOURS, SEQUENCE, false>(ln, out, index, idx, x, keep);
-            default: return block_lines<4, COLOURS, SEQUENCE, false>(ln, out, index, idx, x, keep);
-        }
-    }
-    switch (lines) {
-        case 1: return block_lines<1, COLOURS, SEQUENCE, true>(ln, out, index, idx, x, keep);
-        case 2: return block_lines<2, COLOURS, SEQUENCE, true>(ln, out, index, idx, x, keep);
-        case 3: return block_lines<3, COLOURS, SEQUENCE, true>(ln, out, index, idx, x, keep);
-        default: return block_lines<4, COLOURS, SEQUENCE, true>(ln, out, index, idx, x, keep);
-    }
+    if (n == SPAN) return block_by_pairs<COLOURS, SEQUENCE, false>(ln, out, index, idx, x, 0xffff);
+    block_by_pairs<COLOURS, SEQUENCE, true>(ln, out, index, idx, x, static_cast<__mmask16>((1u << n) - 1));
 }
 
 // Whether the walls leave any of a block's cover blocks to the floor.
@@ -330,7 +339,7 @@ RC_AVX512 void stretch_avx512(Chains& chains, const Rows& rows, const Lines& ln,
             if (k + 1 < blocks)
                 block_step<AX, AY, POW2>(c, s, drawn >> (k + 1) & 1, columns(k + 1), idx[(k + 1) & 1]);
             if (k >= 0 && (drawn >> k & 1))
-                block_by_lines<COLOURS, SEQUENCE>(ln, lines, out, index, idx[k & 1], columns(k),
+                block_by_lines<COLOURS, SEQUENCE>(ln, out, index, idx[k & 1], columns(k),
                                                   (begin + k * COVERS) * FLOOR_BLOCK);
         }
         chains = c;
@@ -365,13 +374,11 @@ RC_AVX512_INLINE __m512d lanes_of(const FloorLanes& lanes, bool y, bool step, do
     return _mm512_load_pd(v);
 }
 
-// Most lines a block's row may meet for the lines to pay.
-constexpr int MOST_LINES = 3;
-
 // The lines the lanes' rows take, keyed along the axis their steps cross
 // most slowly. Sixteen columns span 15 steps: at most floor(15 s) + 2 texels
 // along an axis whose step is s texels (rounding widens it by far less than
-// the margin).
+// the margin; a texel column that wraps to 0 just below a cell edge may fall
+// off the run, and is read on its own).
 RC_AVX512 Lines lines_of(const FloorLanes& lanes, const PreparedTexture& tex) {
     Lines ln{};
     if (tex.by_rows.empty()) return ln;
@@ -380,14 +387,19 @@ RC_AVX512 Lines lines_of(const FloorLanes& lanes, const PreparedTexture& tex) {
         sx = std::max(sx, std::fabs(lanes.rows[l]->step.x) * tex.width);
         sy = std::max(sy, std::fabs(lanes.rows[l]->step.y) * tex.height);
     }
-    ln.across_x = sx < sy;  // the texel column changes least: key on it
+    ln.across_x = sx < sy;                                        // the texel column changes least: key on it
+    const int32_t length = ln.across_x ? tex.height : tex.width;  // of a line
     // A step of 0 keeps one point, and with it one line.
     const double least = std::min(sx, sy);
     const double span = (SPAN - 1) * least * (1.0 + 1e-6) + 1e-6;
-    if (!(span < MOST_LINES - 1)) return ln;  // NaN too
-    ln.lines = least == 0.0 ? 1 : static_cast<int>(span) + 2;
+    if (!(span < LINES_BYTES)) return ln;  // NaN too
+    const int lines = least == 0.0 ? 1 : static_cast<int>(span) + 2;
+    if (lines * length > LINES_BYTES) return ln;
+    ln.lines = lines;
+    ln.pairs = 1;
+    while (ln.pairs * 128 < lines * length) ln.pairs *= 2;
     const double way = ln.across_x ? lanes.rows[0]->step.x : lanes.rows[0]->step.y;
-    ln.way = way < 0.0 ? -1 : 1;
+    ln.back = way < 0.0 ? lines - 1 : 0;
     const int wb = __builtin_ctz(static_cast<unsigned>(tex.width));
     const int hb = __builtin_ctz(static_cast<unsigned>(tex.height));
     ln.table = ln.across_x ? tex.by_columns.data() : tex.by_rows.data();
@@ -395,8 +407,9 @@ RC_AVX512 Lines lines_of(const FloorLanes& lanes, const PreparedTexture& tex) {
     ln.last_key = ln.across_x ? tex.width - 1 : tex.height - 1;
     ln.key_mask = _mm512_set1_epi32(ln.last_key);
     ln.place_shift = _mm_cvtsi32_si128(ln.across_x ? wb : 0);
-    ln.place_mask = _mm512_set1_epi32(ln.across_x ? tex.height - 1 : tex.width - 1);
-    ln.line_shift = _mm_cvtsi32_si128(ln.across_x ? hb : wb);
+    ln.place_mask = _mm512_set1_epi32(length - 1);
+    ln.line_bits = ln.across_x ? hb : wb;
+    ln.line_shift = _mm_cvtsi32_si128(ln.line_bits);
     return ln;
 }
 
