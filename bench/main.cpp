@@ -129,11 +129,14 @@ private:
         goal("replay/walk_frames", "frames/s", on.c_str(), "frames/s", dumps, false);
         goal("replay/walk_trace_frames", "frames/s", ("with the trace: " + on).c_str(), "frames/s", dumps,
              false);
-        // A large level's frame against the built-in level's; its load.
+        // A large level's frame against the built-in level's, as multiples of
+        // the memset timed next to each: the two are timed minutes apart, and
+        // on a busy machine its speed moves more between them than the frames
+        // differ from run to run. Its load.
         const auto big = rows_.find("level/frame_1024_1000"), builtin = rows_.find("frame/start_idle");
         if (big != rows_.end() && builtin != rows_.end())
-            verdict(big->first, big->second.ns / builtin->second.ns, "x frame/start_idle",
-                    "1024 x 1024, 1,000 entities", 3.0, true);
+            verdict(big->first, counter(big->second, "x_memset") / counter(builtin->second, "x_memset"),
+                    "x frame/start_idle", "1024 x 1024, 1,000 entities", 3.0, true);
         goal("level/load_4096", "ms", "4096 x 4096 loaded and started", "ms", 1000.0);
         goal("level/load_4096", "MB_more", "beyond the built-in level", "MB", 64.0);
         for (const std::string& name : order_)
