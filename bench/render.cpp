@@ -116,6 +116,10 @@ void register_render() {
     }
     for (const Pose& p : POSES) {
         const std::string n = p.name;
+        add("walls_textured/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::WALLS, WIDEST, true); });
+    }
+    for (const Pose& p : POSES) {
+        const std::string n = p.name;
         add("render_avx2/" + n, [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, AVX2, false); });
     }
     for (const Pose& p : POSES) {

@@ -83,5 +83,6 @@ void flat_band_avx2(const WallFrame& w, int b, Colour* pixels);
 inline constexpr int RUN = 16;
 void textured_run_portable(const WallFrame& w, const PreparedTexture& tex, int ka, int kb, Colour* pixels);
 void textured_run_avx2(const WallFrame& w, const PreparedTexture& tex, int ka, int kb, Colour* pixels);
+void textured_run_avx512(const WallFrame& w, const PreparedTexture& tex, int ka, int kb, Colour* pixels);
 
 }  // namespace rc

@@ -43,8 +43,13 @@ void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
 // one fogged column, and columns at the same distance one fogged palette.
 bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1) {
     if (int64_t{k1 - k0} * tex.height > TABLE_TEXELS) return false;
-    const bool paletted = tex.paletted && tex.colours <= tex.height;
+    const int32_t height = tex.height;
+    const int64_t width = tex.width;
+    const bool paletted = tex.paletted && tex.colours <= height;
+    // The index by columns, where the texture has it, is read in order.
+    const bool by_columns = paletted && !tex.by_columns.empty();
     Colour fogged[256];
+    uint32_t fogged_bits[256];
     int32_t next = 0;
     for (int k = k0; k < k1; ++k) {
         const bool same_t = k > k0 && w.tex_t[k] == w.tex_t[k - 1];
@@ -54,15 +59,23 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1) {
         }
         w.tex_table[k] = next;
         uint32_t* table = w.table + next;
-        next += tex.height;
+        next += height;
         const int64_t tx = w.tex_x[k];
         if (paletted) {
-            if (!same_t) fog_colours(tex.palette, tex.colours, w.tex_t[k], fogged);
-            const uint8_t* index = tex.index.data() + tx;
-            for (int ty = 0; ty < tex.height; ++ty) table[ty] = bits(fogged[index[int64_t{ty} * tex.width]]);
+            if (!same_t) {
+                fog_colours(tex.palette, tex.colours, w.tex_t[k], fogged);
+                for (int c = 0; c < tex.colours; ++c) fogged_bits[c] = bits(fogged[c]);
+            }
+            if (by_columns) {
+                const uint8_t* index = tex.by_columns.data() + tx * height;
+                for (int32_t ty = 0; ty < height; ++ty) table[ty] = fogged_bits[index[ty]];
+            } else {
+                const uint8_t* index = tex.index.data() + tx;
+                for (int32_t ty = 0; ty < height; ++ty) table[ty] = fogged_bits[index[ty * width]];
+            }
         } else {
-            for (int ty = 0; ty < tex.height; ++ty)
-                table[ty] = bits(apply_fog(tex.texels[int64_t{ty} * tex.width + tx], w.tex_t[k]));
+            for (int32_t ty = 0; ty < height; ++ty)
+                table[ty] = bits(apply_fog(tex.texels[ty * width + tx], w.tex_t[k]));
         }
     }
     return true;

@@ -1,0 +1,86 @@
+// The wall pass's AVX-512 kernel for textured spans: the same values as
+// textured_run_portable in walls.cpp, sixteen columns at a time.
+// GCC 12's own AVX-512 headers leave a vector undefined on purpose before
+// filling it, and warn about it.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <algorithm>
+
+#include "rendering/pixels.hpp"
+#include "rendering/wall_frame.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#define RC_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+
+namespace rc {
+
+namespace {
+
+// Whether entries ka to kb are RUN screen columns side by side.
+bool whole_run(const WallFrame& w, int ka, int kb) {
+    return kb - ka == RUN && w.tex_column[kb - 1] - w.tex_column[ka] == RUN - 1;
+}
+
+// The texel changes a row over the sixteen columns (the sum of their steps)
+// above which a run takes the AVX2 kernel: it reads every column's texel
+// every row, with no branch to mispredict, and pays off once most rows
+// change some texel. (The processor's gathers are slower than either.)
+constexpr double CHANGES = 4.0;
+
+}  // namespace
+
+// Sixteen columns side by side, row by row: each row of the run is one store
+// of sixteen pixels, masked to the columns whose spans cover it, and the
+// sixteen texture positions stay in registers down the rows. A wall close by
+// is magnified, and most rows show the same texels as the row above: the
+// texels are read again only for the columns whose texel index changed.
+// Runs of columns not side by side take the portable kernel.
+RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& tex, int ka, int kb,
+                                   Colour* pixels) {
+    if (!whole_run(w, ka, kb)) {
+        textured_run_portable(w, tex, ka, kb, pixels);
+        return;
+    }
+    const __m512i hm = _mm512_set1_epi32(tex.height - 1);
+    const __m512i at = _mm512_loadu_si512(w.tex_table + ka);
+    const __m512i start = _mm512_loadu_si512(w.tex_start + ka);
+    const __m512i end = _mm512_loadu_si512(w.tex_end + ka);
+    __m512d pos_lo = _mm512_loadu_pd(w.tex_pos + ka), pos_hi = _mm512_loadu_pd(w.tex_pos + ka + 8);
+    const __m512d step_lo = _mm512_loadu_pd(w.tex_step + ka), step_hi = _mm512_loadu_pd(w.tex_step + ka + 8);
+    if (_mm512_reduce_add_pd(_mm512_add_pd(step_lo, step_hi)) > CHANGES) {
+        textured_run_avx2(w, tex, ka, kb, pixels);
+        return;
+    }
+    const int y0 = _mm512_reduce_min_epi32(start), y1 = _mm512_reduce_max_epi32(end);
+    const uint32_t* table = w.table;
+    // No index is negative: the first row reads every lane's texel.
+    __m512i index = _mm512_set1_epi32(-1), texels = _mm512_setzero_si512();
+    uint32_t* row = row_of(pixels, y0) + w.tex_column[ka];
+    for (int y = y0; y < y1; ++y, row += SCREEN_WIDTH) {
+        const __m512i yv = _mm512_set1_epi32(y);
+        // start <= y < end
+        const __mmask16 in = _mm512_cmple_epi32_mask(start, yv) & _mm512_cmpgt_epi32_mask(end, yv);
+        const __m512i ty = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(pos_lo)),
+                                              _mm512_cvttpd_epi32(pos_hi), 1);
+        const __m512i now = _mm512_add_epi32(_mm512_and_si512(ty, hm), at);
+        const __mmask16 changed = _mm512_cmpneq_epi32_mask(now, index);
+        if (changed) {
+            alignas(64) int32_t at_now[RUN];
+            _mm512_store_si512(at_now, now);
+            for (unsigned m = changed; m != 0; m &= m - 1) {
+                const int j = __builtin_ctz(m);
+                texels = _mm512_mask_set1_epi32(texels, static_cast<__mmask16>(1u << j), table[at_now[j]]);
+            }
+            index = now;
+        }
+        _mm512_mask_storeu_epi32(row, in, texels);
+        pos_lo = _mm512_mask_add_pd(pos_lo, static_cast<__mmask8>(in), pos_lo, step_lo);
+        pos_hi = _mm512_mask_add_pd(pos_hi, static_cast<__mmask8>(in >> 8), pos_hi, step_hi);
+    }
+}
+
+}  // namespace rc
+
+#endif
