@@ -21,5 +21,6 @@ RaycastHit cast_ray(GridView map, Vec2 og, Vec2 dir);
 // dirs[i]), several walks at a time (the renderer's kernels choose the form).
 void cast_rays_portable(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits);
 void cast_rays_avx2(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits);
+void cast_rays_avx512(GridView map, Vec2 og, const Vec2* dirs, int n, RaycastHit* hits);
 
 }  // namespace rc

@@ -8,9 +8,9 @@ constexpr Kernels PORTABLE{KernelSet::PORTABLE, floor_rows_portable, flat_band_p
                            textured_run_portable, cast_rays_portable};
 #if defined(__x86_64__)
 constexpr Kernels AVX2{KernelSet::AVX2, floor_rows_avx2, flat_band_avx2, textured_run_avx2, cast_rays_avx2};
-// The floor rows and the textured walls are the kernels that pay for the wider vectors.
+// The flat wall bands keep the AVX2 kernel.
 constexpr Kernels AVX512{KernelSet::AVX512, floor_rows_avx512, flat_band_avx2, textured_run_avx512,
-                         cast_rays_avx2};
+                         cast_rays_avx512};
 #endif
 
 }  // namespace

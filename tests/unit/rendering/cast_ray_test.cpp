@@ -151,8 +151,9 @@ TEST(SimRay, ManyRaysAtOnceAreEachRaysOwnWalk) {
                 else
                     d = {uniform(-1.0, 1.0), uniform(-1.0, 1.0)};
             }
-            for (auto* walk : {&cast_rays_portable, &cast_rays_avx2}) {
+            for (auto* walk : {&cast_rays_portable, &cast_rays_avx2, &cast_rays_avx512}) {
                 if (walk == &cast_rays_avx2 && !avx2_available()) continue;
+                if (walk == &cast_rays_avx512 && !kernels_available(KernelSet::AVX512)) continue;
                 std::vector<RaycastHit> hits(static_cast<size_t>(n) + 1, RaycastHit{-1.0, 7, {7, 7}, true});
                 walk(grid, og, dirs.data(), n, hits.data());
                 for (int i = 0; i < n; ++i) {
