@@ -13,6 +13,7 @@
 #include <immintrin.h>
 
 #define RC_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+#define RC_AVX512_INLINE __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), always_inline))
 
 namespace rc {
 
@@ -32,11 +33,12 @@ constexpr double CHANGES = 4.0;
 }  // namespace
 
 // Sixteen columns side by side, row by row: each row of the run is one store
-// of sixteen pixels, masked to the columns whose spans cover it, and the
-// sixteen texture positions stay in registers down the rows. A wall close by
+// of sixteen pixels, and the sixteen texture positions stay in registers down the rows. A wall close by
 // is magnified, and most rows show the same texels as the row above: the
 // texels are read again only for the columns whose texel index changed.
-// Runs of columns not side by side take the portable kernel.
+// The rows that every span covers store whole; only the few above and below
+// them take a masked store (a slow one on this processor). Runs of columns
+// not side by side take the portable kernel.
 RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& tex, int ka, int kb,
                                    Colour* pixels) {
     if (!whole_run(w, ka, kb)) {
@@ -54,14 +56,15 @@ RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& te
         return;
     }
     const int y0 = _mm512_reduce_min_epi32(start), y1 = _mm512_reduce_max_epi32(end);
+    // The rows every span covers, inside those any covers.
+    const int inner0 = std::clamp(_mm512_reduce_max_epi32(start), y0, y1);
+    const int inner1 = std::clamp(_mm512_reduce_min_epi32(end), inner0, y1);
     const uint32_t* table = w.table;
     // No index is negative: the first row reads every lane's texel.
     __m512i index = _mm512_set1_epi32(-1), texels = _mm512_setzero_si512();
     uint32_t* row = row_of(pixels, y0) + w.tex_column[ka];
-    for (int y = y0; y < y1; ++y, row += SCREEN_WIDTH) {
-        const __m512i yv = _mm512_set1_epi32(y);
-        // start <= y < end
-        const __mmask16 in = _mm512_cmple_epi32_mask(start, yv) & _mm512_cmpgt_epi32_mask(end, yv);
+    // The texels of the positions now, read again where the index changed.
+    auto texels_now = [&]() RC_AVX512_INLINE {
         const __m512i ty = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(pos_lo)),
                                               _mm512_cvttpd_epi32(pos_hi), 1);
         const __m512i now = _mm512_add_epi32(_mm512_and_si512(ty, hm), at);
@@ -75,10 +78,28 @@ RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& te
             }
             index = now;
         }
-        _mm512_mask_storeu_epi32(row, in, texels);
-        pos_lo = _mm512_mask_add_pd(pos_lo, static_cast<__mmask8>(in), pos_lo, step_lo);
-        pos_hi = _mm512_mask_add_pd(pos_hi, static_cast<__mmask8>(in >> 8), pos_hi, step_hi);
+    };
+    // Rows that only some spans cover: a masked store, and only those
+    // columns' positions move.
+    auto partial_rows = [&](int from, int to) RC_AVX512_INLINE {
+        for (int y = from; y < to; ++y, row += SCREEN_WIDTH) {
+            const __m512i yv = _mm512_set1_epi32(y);
+            // start <= y < end
+            const __mmask16 in = _mm512_cmple_epi32_mask(start, yv) & _mm512_cmpgt_epi32_mask(end, yv);
+            texels_now();
+            _mm512_mask_storeu_epi32(row, in, texels);
+            pos_lo = _mm512_mask_add_pd(pos_lo, static_cast<__mmask8>(in), pos_lo, step_lo);
+            pos_hi = _mm512_mask_add_pd(pos_hi, static_cast<__mmask8>(in >> 8), pos_hi, step_hi);
+        }
+    };
+    partial_rows(y0, inner0);
+    for (int y = inner0; y < inner1; ++y, row += SCREEN_WIDTH) {
+        texels_now();
+        _mm512_storeu_si512(row, texels);
+        pos_lo = _mm512_add_pd(pos_lo, step_lo);
+        pos_hi = _mm512_add_pd(pos_hi, step_hi);
     }
+    partial_rows(inner1, y1);
 }
 
 }  // namespace rc
