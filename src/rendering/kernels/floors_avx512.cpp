@@ -327,23 +327,21 @@ RC_AVX512 void stretch_avx512(Chains& chains, const Rows& rows, const Lines& ln,
     const int full = (end - begin) / COVERS;  // blocks of SPAN columns
     auto columns = [&](int k) { return k < full ? SPAN : covers(k) * FLOOR_BLOCK; };
     alignas(64) uint32_t idx[2][L][SPAN];
-    // Where a pixel's key axis takes the algorithm's own arithmetic, a texel
-    // column can wrap to 0 just below a cell edge: one line more.
-    const int lines = !POW2 || ln.lines == 0
-                          ? 0
-                          : ln.lines +
-                                (ln.lines > 1 && (ln.across_x ? AX : AY) == FloorAxis::GENERAL ? 1 : 0);
-    if (lines > 0) {
-        // Block k + 1's indices, block k's pixels.
-        for (int k = -1; k < blocks; ++k) {
-            if (k + 1 < blocks)
-                block_step<AX, AY, POW2>(c, s, drawn >> (k + 1) & 1, columns(k + 1), idx[(k + 1) & 1]);
-            if (k >= 0 && (drawn >> k & 1))
-                block_by_lines<COLOURS, SEQUENCE>(ln, out, index, idx[k & 1], columns(k),
-                                                  (begin + k * COVERS) * FLOOR_BLOCK);
+    // The lines for textures of up to 16 colours only: each case is
+    // compiled for every stretch.
+    if constexpr (POW2 && COLOURS <= 16) {
+        if (ln.lines > 0) {
+            // Block k + 1's indices, block k's pixels.
+            for (int k = -1; k < blocks; ++k) {
+                if (k + 1 < blocks)
+                    block_step<AX, AY, POW2>(c, s, drawn >> (k + 1) & 1, columns(k + 1), idx[(k + 1) & 1]);
+                if (k >= 0 && (drawn >> k & 1))
+                    block_by_lines<COLOURS, SEQUENCE>(ln, out, index, idx[k & 1], columns(k),
+                                                      (begin + k * COVERS) * FLOOR_BLOCK);
+            }
+            chains = c;
+            return;
         }
-        chains = c;
-        return;
     }
     alignas(64) uint8_t bytes[2][L][SPAN];
     // Block k + 1's indices, block k's bytes, block k - 1's pixels.
