@@ -43,6 +43,18 @@ testsupport::ProcessResult replay(const TempDir& dir) {
     return run_process({RAYCASTER_REPLAY, "--frames", "frames", "run.script"}, dir.path());
 }
 
+// A frame dump's RGBA pixels, or nothing where it does not decode.
+std::string frame_pixels(const std::string& path) {
+    const std::string bytes = read_file(path);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                              static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!px) return {};
+    std::string out(reinterpret_cast<const char*>(px), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(px);
+    return out;
+}
+
 std::string frame_name(int i) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "frames/frame-%06d.png", i);
@@ -132,10 +144,12 @@ TEST(RobustBadAssets, ConvertedFilesDrawExactlyLikeTheirRgbaEquivalent) {
         put_fallback(b, equivalent);
         ASSERT_EQ(replay(a).status, 0);
         ASSERT_EQ(replay(b).status, 0);
+        // The pictures, not the files' bytes: the deflate of a frame may
+        // choose other matches of the same length from run to run.
         for (int i = 1; i <= FRAMES; ++i) {
-            std::string fa = read_file(a.file(frame_name(i))), fb = read_file(b.file(frame_name(i)));
-            ASSERT_FALSE(fa.empty());
-            EXPECT_TRUE(fa == fb) << "frame " << i << " differs";
+            std::string pa = frame_pixels(a.file(frame_name(i))), pb = frame_pixels(b.file(frame_name(i)));
+            ASSERT_FALSE(pa.empty());
+            EXPECT_TRUE(pa == pb) << "frame " << i << " differs";
         }
     }
 }
