@@ -4,7 +4,8 @@
 #include "rendering/cast_ray.hpp"
 #include "rendering/ray_walk.hpp"
 
-#if defined(__x86_64__)
+// Left out where RAYCASTER_NO_AVX512 is set (see kernels.cpp).
+#if defined(__x86_64__) && !defined(RAYCASTER_NO_AVX512)
 #include <immintrin.h>
 
 #define RC_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))

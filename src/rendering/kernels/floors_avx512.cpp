@@ -1,5 +1,9 @@
+// GCC 12's own AVX-512 headers leave a vector undefined on purpose before
+// filling it, and warn about it (clang knows neither the warning nor the fault).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // The floor pass's AVX-512 kernel: the same values as floor_rows_portable in
 // floor_kernel.cpp. The eight rows' chains sit in one vector per axis. The
 // texel indices of sixteen columns are turned so that each vector holds one
@@ -11,7 +15,8 @@
 // ago, so that the loads never wait for the stores just made.
 #include "rendering/floor_rows.hpp"
 
-#if defined(__x86_64__)
+// Left out where RAYCASTER_NO_AVX512 is set (see kernels.cpp).
+#if defined(__x86_64__) && !defined(RAYCASTER_NO_AVX512)
 #include <immintrin.h>
 
 #include <cstring>

@@ -1,15 +1,18 @@
 // The wall pass's AVX-512 kernel for textured spans: the same values as
 // textured_run_portable in walls.cpp, sixteen columns at a time.
 // GCC 12's own AVX-512 headers leave a vector undefined on purpose before
-// filling it, and warn about it.
+// filling it, and warn about it (clang knows neither the warning nor the fault).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <algorithm>
 
 #include "rendering/pixels.hpp"
 #include "rendering/wall_frame.hpp"
 
-#if defined(__x86_64__)
+// Left out where RAYCASTER_NO_AVX512 is set (see kernels.cpp).
+#if defined(__x86_64__) && !defined(RAYCASTER_NO_AVX512)
 #include <immintrin.h>
 
 #define RC_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
