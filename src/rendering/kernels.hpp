@@ -19,6 +19,7 @@ struct Kernels {
     decltype(&flat_band_portable) flat_band;
     decltype(&textured_run_portable) textured_run;
     decltype(&cast_rays_portable) cast_rays;
+    decltype(&fogged_column_portable) fogged_column;
 };
 
 // Whether this processor runs a set.

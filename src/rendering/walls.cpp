@@ -41,7 +41,7 @@ void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
 // each at its tex_table offset. A wall close by shows one texture column in
 // several screen columns side by side, at the same distance: those share
 // one fogged column, and columns at the same distance one fogged palette.
-bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1) {
+bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1, const Kernels& kernels) {
     if (int64_t{k1 - k0} * tex.height > TABLE_TEXELS) return false;
     const int32_t height = tex.height;
     const int64_t width = tex.width;
@@ -49,7 +49,7 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1) {
     // The index by columns, where the texture has it, is read in order.
     const bool by_columns = paletted && !tex.by_columns.empty();
     Colour fogged[256];
-    uint32_t fogged_bits[256];
+    uint32_t fogged_bits[256] = {};  // the kernels may load past the colours in use
     int32_t next = 0;
     for (int k = k0; k < k1; ++k) {
         const bool same_t = k > k0 && w.tex_t[k] == w.tex_t[k - 1];
@@ -67,8 +67,8 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1) {
                 for (int c = 0; c < tex.colours; ++c) fogged_bits[c] = bits(fogged[c]);
             }
             if (by_columns) {
-                const uint8_t* index = tex.by_columns.data() + tx * height;
-                for (int32_t ty = 0; ty < height; ++ty) table[ty] = fogged_bits[index[ty]];
+                kernels.fogged_column(tex.by_columns.data() + tx * height, height, fogged_bits, tex.colours,
+                                      table);
             } else {
                 const uint8_t* index = tex.index.data() + tx;
                 for (int32_t ty = 0; ty < height; ++ty) table[ty] = fogged_bits[index[ty * width]];
@@ -101,7 +101,7 @@ void fogged_columns(WallFrame& w, const PreparedTexture& tex, int k0, int k1, Co
 // texture columns into the tables, then the spans, a run of entries at a time.
 void draw_textured_group(WallFrame& w, const PreparedTexture& tex, int k0, int k1, const Kernels& kernels,
                          Colour* pixels) {
-    if (!build_tables(w, tex, k0, k1)) {
+    if (!build_tables(w, tex, k0, k1, kernels)) {
         fogged_columns(w, tex, k0, k1, pixels);
         return;
     }
@@ -109,6 +109,11 @@ void draw_textured_group(WallFrame& w, const PreparedTexture& tex, int k0, int k
 }
 
 }  // namespace
+
+void fogged_column_portable(const uint8_t* index, int32_t height, const uint32_t* fogged, int32_t,
+                            uint32_t* out) {
+    for (int32_t ty = 0; ty < height; ++ty) out[ty] = fogged[index[ty]];
+}
 
 void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
     const FlatBandRows r = flat_band_rows_of(w, b);

@@ -119,6 +119,27 @@ __attribute__((target("avx2"))) void textured_run_avx2(const WallFrame& w, const
     }
 }
 
+// Eight texels a lookup, the palette in two registers: an index above 7
+// takes the second one's entry.
+__attribute__((target("avx2"))) void fogged_column_avx2(const uint8_t* index, int32_t height,
+                                                        const uint32_t* fogged, int32_t colours,
+                                                        uint32_t* out) {
+    if (colours > 16 || height % 8 != 0) {
+        fogged_column_portable(index, height, fogged, colours, out);
+        return;
+    }
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fogged));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fogged + 8));
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (int32_t ty = 0; ty < height; ty += 8) {
+        const __m256i i = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(index + ty)));
+        const __m256i v = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, i),
+                                             _mm256_permutevar8x32_epi32(high, i),
+                                             _mm256_cmpgt_epi32(i, seven));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + ty), v);
+    }
+}
+
 }  // namespace rc
 
 #endif

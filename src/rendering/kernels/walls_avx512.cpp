@@ -105,6 +105,20 @@ RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& te
     partial_rows(inner1, y1);
 }
 
+// Sixteen texels a lookup, a palette of up to 32 colours in two registers.
+RC_AVX512 void fogged_column_avx512(const uint8_t* index, int32_t height, const uint32_t* fogged,
+                                    int32_t colours, uint32_t* out) {
+    if (colours > 32 || height % 16 != 0) {
+        fogged_column_portable(index, height, fogged, colours, out);
+        return;
+    }
+    const __m512i low = _mm512_loadu_si512(fogged), high = _mm512_loadu_si512(fogged + 16);
+    for (int32_t ty = 0; ty < height; ty += 16) {
+        const __m512i i = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index + ty)));
+        _mm512_storeu_si512(out + ty, _mm512_permutex2var_epi32(low, i, high));
+    }
+}
+
 }  // namespace rc
 
 #endif

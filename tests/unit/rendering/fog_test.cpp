@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -94,6 +95,14 @@ TEST(RenderFog, PaletteFogMatchesApplyFog) {
     for (float t : factors) {
         fog_colours(palette.data(), 256, t, out.data());
         for (int i = 0; i < 256; ++i) ASSERT_EQ(out[i], apply_fog(palette[i], t)) << i << " at " << t;
+    }
+    // Palettes of any length: the colours past the count stay as they were.
+    const Colour untouched{1, 2, 3, 4};
+    for (int count : {1, 2, 3, 5, 13, 16, 17}) {
+        std::fill(out.begin(), out.end(), untouched);
+        fog_colours(palette.data() + 7, count, 0.3f, out.data());
+        for (int i = 0; i < count; ++i) ASSERT_EQ(out[i], apply_fog(palette[7 + i], 0.3f)) << i;
+        ASSERT_EQ(out[count], untouched) << count;
     }
 }
 

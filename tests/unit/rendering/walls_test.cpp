@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "rendering/fog.hpp"
+#include "rendering/kernels.hpp"
 #include "rendering/walls.hpp"
 #include "unit/rendering/scene.hpp"
 
@@ -214,6 +217,31 @@ TEST(RenderWalls, TextureColumnStaysInsideTheTexture) {
         for (double f : {below_one, std::nextafter(below_one, 0.0), 0.0, 0.5, 1.0 - 1e-9}) {
             ASSERT_LT(wall_texture_column(f, w, 0, {-1.0, 0.0}), w) << w << " " << f;
             ASSERT_GE(wall_texture_column(f, w, 0, {1.0, 0.0}), 0) << w << " " << f;
+        }
+    }
+}
+
+// Every kernel set's fogged column is the plain lookup, for palettes of one
+// to 33 colours and columns the vector kernels take whole or leave to the
+// plain loop; nothing past the column is written.
+TEST(RenderWalls, FoggedColumnsOfEveryKernelSet) {
+    std::mt19937 rng(7);
+    std::vector<uint32_t> fogged(256);
+    for (uint32_t& c : fogged) c = rng();
+    for (int32_t height : {1, 5, 8, 16, 24, 32, 64}) {
+        for (int32_t colours : {1, 7, 8, 9, 16, 17, 32, 33}) {
+            std::vector<uint8_t> index(static_cast<size_t>(height) + 16);
+            for (uint8_t& i : index) i = uint8_t(rng() % uint32_t(colours));
+            for (KernelSet set : {KernelSet::PORTABLE, KernelSet::AVX2, KernelSet::AVX512}) {
+                if (!kernels_available(set)) continue;
+                SCOPED_TRACE(testing::Message() << kernel_set_name(set) << ": " << height << " texels, "
+                                                << colours << " colours");
+                std::vector<uint32_t> out(static_cast<size_t>(height) + 1, 0xdeadbeef);
+                choose_kernels(set).fogged_column(index.data(), height, fogged.data(), colours, out.data());
+                for (int32_t ty = 0; ty < height; ++ty)
+                    ASSERT_EQ(out[size_t(ty)], fogged[index[size_t(ty)]]) << ty;
+                ASSERT_EQ(out[size_t(height)], 0xdeadbeefu);
+            }
         }
     }
 }
