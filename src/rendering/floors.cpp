@@ -97,7 +97,7 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
         const FloorRow& r = rows[p];
         Colour* fogged = lane_fog[filled];
         if (tex.paletted) {
-            fog_colours(tex.palette, tex.colours, r.t, fogged);
+            renderer.kernels.fog_colours(tex.palette, tex.colours, r.t, fogged);
             bool uniform = true;
             for (int i = 1; i < tex.colours; ++i) uniform = uniform && fogged[i] == fogged[0];
             if (uniform) {  // every texel fogs to one colour: no need to walk the row

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "rendering/vectors.hpp"
+#include "rendering/fog_colours.hpp"
 
 namespace rc {
 
@@ -44,28 +44,14 @@ void FogTable::build(float t) {
     for (int b = 0; b < 256; ++b) value[b] = fogged_channel(static_cast<uint8_t>(b), t);
 }
 
-// Four colours at once in the compiler's generic vectors, a channel of the
-// four a vector: each step is fog_channel's, in the same order and precision
-// (the division is the table's own, exact to the last bit), so the bytes are
-// its bytes.
+// Four colours a step: SSE2's width, the least an x86-64 processor has.
 void fog_colours(const Colour* in, int count, float t, Colour* out) {
-    static_assert(sizeof(Colour) == 4);
-    using Floats = float __attribute__((vector_size(16)));
+    using Ints = FogLanes<4>::Ints;
     for (int i = 0; i < count; i += 4) {
         const size_t bytes = sizeof(Colour) * static_cast<size_t>(std::min(4, count - i));
-        Quad colours{};
+        Ints colours{}, fogged;
         std::memcpy(&colours, in + i, bytes);
-        Quad fogged{};
-        for (int shift = 0; shift < 32; shift += 8) {
-            const Floats c = __builtin_convertvector((colours >> shift) & 0xff, Floats) / 255.0f;
-            const Floats v = (c + t * (1.0f - c)) * 255.0f;
-            // The clamps as masks: v >= 255 gives 255, then below 0 or NaN 0.
-            const Quad over = v >= 255.0f;
-            Floats u = reinterpret_cast<Floats>((over & reinterpret_cast<Quad>(Floats{} + 255.0f)) |
-                                                (~over & reinterpret_cast<Quad>(v)));
-            u = reinterpret_cast<Floats>(reinterpret_cast<Quad>(u) & (u >= 0.0f));
-            fogged |= __builtin_convertvector(u, Quad) << shift;
-        }
+        fog_lanes<4>(colours, t, fogged);
         std::memcpy(out + i, &fogged, bytes);
     }
 }

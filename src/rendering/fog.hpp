@@ -31,8 +31,11 @@ struct FogTable {
     Colour apply(Colour c) const { return Colour{value[c.r], value[c.g], value[c.b], value[c.a]}; }
 };
 
-// Fogs `count` colours with one factor (a texture's palette for one row or column).
+// Fogs `count` colours with one factor (a texture's palette for one row or
+// column); the wider kernel sets have their own forms of it (kernels.hpp).
 void fog_colours(const Colour* in, int count, float t, Colour* out);
+void fog_colours_avx2(const Colour* in, int count, float t, Colour* out);
+void fog_colours_avx512(const Colour* in, int count, float t, Colour* out);
 
 // The distance at which everything is pure white: the design's 30 cells, or
 // a level's own.

@@ -4,11 +4,12 @@ namespace rc {
 
 namespace {
 
-constexpr Kernels PORTABLE{KernelSet::PORTABLE,   floor_rows_portable, flat_band_portable,
-                           textured_run_portable, cast_rays_portable,  fogged_column_portable};
+constexpr Kernels PORTABLE{
+    KernelSet::PORTABLE, floor_rows_portable,    flat_band_portable, textured_run_portable,
+    cast_rays_portable,  fogged_column_portable, fog_colours};
 #if defined(__x86_64__)
-constexpr Kernels AVX2{KernelSet::AVX2,   floor_rows_avx2, flat_band_avx2,
-                       textured_run_avx2, cast_rays_avx2,  fogged_column_avx2};
+constexpr Kernels AVX2{KernelSet::AVX2, floor_rows_avx2,    flat_band_avx2,  textured_run_avx2,
+                       cast_rays_avx2,  fogged_column_avx2, fog_colours_avx2};
 #endif
 // The fuzz targets, which read scripts and levels, build without the AVX-512
 // kernels (RAYCASTER_NO_AVX512): under clang's sanitizers they take many
@@ -16,8 +17,8 @@ constexpr Kernels AVX2{KernelSet::AVX2,   floor_rows_avx2, flat_band_avx2,
 #if defined(__x86_64__) && !defined(RAYCASTER_NO_AVX512)
 #define RC_AVX512_KERNELS 1
 // The flat wall bands keep the AVX2 kernel.
-constexpr Kernels AVX512{KernelSet::AVX512,   floor_rows_avx512, flat_band_avx2,
-                         textured_run_avx512, cast_rays_avx512,  fogged_column_avx512};
+constexpr Kernels AVX512{KernelSet::AVX512, floor_rows_avx512,    flat_band_avx2,    textured_run_avx512,
+                         cast_rays_avx512,  fogged_column_avx512, fog_colours_avx512};
 #endif
 
 }  // namespace

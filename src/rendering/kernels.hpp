@@ -6,6 +6,7 @@
 
 #include "rendering/cast_ray.hpp"
 #include "rendering/floor_rows.hpp"
+#include "rendering/fog.hpp"
 #include "rendering/wall_frame.hpp"
 
 namespace rc {
@@ -20,6 +21,7 @@ struct Kernels {
     decltype(&textured_run_portable) textured_run;
     decltype(&cast_rays_portable) cast_rays;
     decltype(&fogged_column_portable) fogged_column;
+    decltype(&rc::fog_colours) fog_colours;
 };
 
 // Whether this processor runs a set.

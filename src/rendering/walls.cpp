@@ -63,7 +63,7 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1, cons
         const int64_t tx = w.tex_x[k];
         if (paletted) {
             if (!same_t) {
-                fog_colours(tex.palette, tex.colours, w.tex_t[k], fogged);
+                kernels.fog_colours(tex.palette, tex.colours, w.tex_t[k], fogged);
                 for (int c = 0; c < tex.colours; ++c) fogged_bits[c] = bits(fogged[c]);
             }
             if (by_columns) {

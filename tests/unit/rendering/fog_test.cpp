@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rendering/fog.hpp"
+#include "rendering/kernels.hpp"
 #include "unit/rendering/reference.hpp"
 
 using namespace rc;
@@ -83,26 +84,31 @@ TEST(RenderFog, ChannelAndTableMatchTheSaturatingFormula) {
     }
 }
 
-// Palettes are fogged through a table of the byte levels: every colour and
-// factor gives apply_fog's colour.
-TEST(RenderFog, PaletteFogMatchesApplyFog) {
+// Palettes are fogged a few colours a step, as wide as each kernel set's
+// vectors: every colour and factor gives apply_fog's colour.
+TEST(RenderFog, PaletteFogOfEveryKernelSetMatchesApplyFog) {
     std::vector<Colour> palette(256);
     for (int i = 0; i < 256; ++i)
         palette[i] = Colour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), uint8_t(i * 13 + 5)};
     std::vector<float> factors(std::begin(FACTORS), std::end(FACTORS));
     for (int i = 0; i <= 4000; ++i) factors.push_back(fog_factor(i * 0.0123, FOG_DISTANCE));
     std::vector<Colour> out(256);
-    for (float t : factors) {
-        fog_colours(palette.data(), 256, t, out.data());
-        for (int i = 0; i < 256; ++i) ASSERT_EQ(out[i], apply_fog(palette[i], t)) << i << " at " << t;
-    }
-    // Palettes of any length: the colours past the count stay as they were.
-    const Colour untouched{1, 2, 3, 4};
-    for (int count : {1, 2, 3, 5, 13, 16, 17}) {
-        std::fill(out.begin(), out.end(), untouched);
-        fog_colours(palette.data() + 7, count, 0.3f, out.data());
-        for (int i = 0; i < count; ++i) ASSERT_EQ(out[i], apply_fog(palette[7 + i], 0.3f)) << i;
-        ASSERT_EQ(out[count], untouched) << count;
+    for (KernelSet set : {KernelSet::PORTABLE, KernelSet::AVX2, KernelSet::AVX512}) {
+        if (!kernels_available(set)) continue;
+        SCOPED_TRACE(kernel_set_name(set));
+        const Kernels& kernels = choose_kernels(set);
+        for (float t : factors) {
+            kernels.fog_colours(palette.data(), 256, t, out.data());
+            for (int i = 0; i < 256; ++i) ASSERT_EQ(out[i], apply_fog(palette[i], t)) << i << " at " << t;
+        }
+        // Palettes of any length: the colours past the count stay as they were.
+        const Colour untouched{1, 2, 3, 4};
+        for (int count : {1, 2, 3, 5, 8, 13, 16, 17, 31, 33}) {
+            std::fill(out.begin(), out.end(), untouched);
+            kernels.fog_colours(palette.data() + 7, count, 0.3f, out.data());
+            for (int i = 0; i < count; ++i) ASSERT_EQ(out[i], apply_fog(palette[7 + i], 0.3f)) << i;
+            ASSERT_EQ(out[count], untouched) << count;
+        }
     }
 }
 
