@@ -38,7 +38,8 @@ constexpr double CHANGES = 4.0;
 // Sixteen columns side by side, row by row: each row of the run is one store
 // of sixteen pixels, and the sixteen texture positions stay in registers down the rows. A wall close by
 // is magnified, and most rows show the same texels as the row above: the
-// texels are read again only for the columns whose texel index changed.
+// texels are read again only for the columns whose texel index changed, and
+// of columns that show the same texels all the way down only for the first.
 // The rows that every span covers store whole; only the few above and below
 // them take a masked store (a slow one on this processor). Runs of columns
 // not side by side take the portable kernel.
@@ -63,22 +64,38 @@ RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& te
     const int inner0 = std::clamp(_mm512_reduce_max_epi32(start), y0, y1);
     const int inner1 = std::clamp(_mm512_reduce_min_epi32(end), inner0, y1);
     const uint32_t* table = w.table;
-    // No index is negative: the first row reads every lane's texel.
-    __m512i index = _mm512_set1_epi32(-1), texels = _mm512_setzero_si512();
+    // A column with the table entry, span and texture positions of the one
+    // to its left shows its texels in every row: it takes them from the
+    // first of those columns, its leader, and only leaders read texels.
+    alignas(64) int32_t leader_of[RUN];
+    unsigned leaders = 0;
+    for (int j = 0; j < RUN; ++j) {
+        const int k = ka + j;
+        const bool same = j > 0 && w.tex_table[k] == w.tex_table[k - 1] && w.tex_pos[k] == w.tex_pos[k - 1] &&
+                          w.tex_step[k] == w.tex_step[k - 1] && w.tex_start[k] == w.tex_start[k - 1] &&
+                          w.tex_end[k] == w.tex_end[k - 1];
+        leader_of[j] = same ? leader_of[j - 1] : j;
+        if (!same) leaders |= 1u << j;
+    }
+    const __m512i leader = _mm512_load_si512(leader_of);
+    // No index is negative: the first row reads every leader's texel.
+    __m512i index = _mm512_set1_epi32(-1), led = _mm512_setzero_si512(), texels = led;
     uint32_t* row = row_of(pixels, y0) + w.tex_column[ka];
-    // The texels of the positions now, read again where the index changed.
+    // The texels of the positions now, read again where a leader's index
+    // changed.
     auto texels_now = [&]() RC_AVX512_INLINE {
         const __m512i ty = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(pos_lo)),
                                               _mm512_cvttpd_epi32(pos_hi), 1);
         const __m512i now = _mm512_add_epi32(_mm512_and_si512(ty, hm), at);
-        const __mmask16 changed = _mm512_cmpneq_epi32_mask(now, index);
+        const __mmask16 changed = _mm512_mask_cmpneq_epi32_mask(static_cast<__mmask16>(leaders), now, index);
         if (changed) {
             alignas(64) int32_t at_now[RUN];
             _mm512_store_si512(at_now, now);
             for (unsigned m = changed; m != 0; m &= m - 1) {
                 const int j = __builtin_ctz(m);
-                texels = _mm512_mask_set1_epi32(texels, static_cast<__mmask16>(1u << j), table[at_now[j]]);
+                led = _mm512_mask_set1_epi32(led, static_cast<__mmask16>(1u << j), table[at_now[j]]);
             }
+            texels = _mm512_permutexvar_epi32(leader, led);
             index = now;
         }
     };
