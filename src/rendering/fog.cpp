@@ -1,6 +1,5 @@
 #include "rendering/fog.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 #include "rendering/fog_colours.hpp"
@@ -47,13 +46,26 @@ void FogTable::build(float t) {
 // Four colours a step: SSE2's width, the least an x86-64 processor has.
 void fog_colours(const Colour* in, int count, float t, Colour* out) {
     using Ints = FogLanes<4>::Ints;
-    for (int i = 0; i < count; i += 4) {
-        const size_t bytes = sizeof(Colour) * static_cast<size_t>(std::min(4, count - i));
-        Ints colours{}, fogged;
-        std::memcpy(&colours, in + i, bytes);
+    Ints colours, fogged;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::memcpy(&colours, in + i, sizeof colours);
         fog_lanes<4>(colours, t, fogged);
-        std::memcpy(out + i, &fogged, bytes);
+        std::memcpy(out + i, &fogged, sizeof fogged);
     }
+    if (i == count) return;
+    // The last one to three colours one at a time, so that nothing past
+    // them is touched (unrolled: as a loop it would become a call to memcpy).
+    const int n = count - i;
+    int32_t c[3] = {};
+    std::memcpy(&c[0], in + i, 4);
+    if (n > 1) std::memcpy(&c[1], in + i + 1, 4);
+    if (n > 2) std::memcpy(&c[2], in + i + 2, 4);
+    fog_lanes<4>(Ints{c[0], c[1], c[2], 0}, t, fogged);
+    for (int j = 0; j < 3; ++j) c[j] = fogged[j];
+    std::memcpy(out + i, &c[0], 4);
+    if (n > 1) std::memcpy(out + i + 1, &c[1], 4);
+    if (n > 2) std::memcpy(out + i + 2, &c[2], 4);
 }
 
 }  // namespace rc

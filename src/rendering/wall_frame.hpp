@@ -89,11 +89,11 @@ void textured_run_avx512(const WallFrame& w, const PreparedTexture& tex, int ka,
 // the column's `height` palette bytes, with `colours` fogged colours. The
 // wider kernels look eight or sixteen texels up at once in a palette held in
 // registers, where the palette and the column fit them.
-void fogged_column_portable(const uint8_t* index, int32_t height, const uint32_t* fogged, int32_t colours,
+void fogged_column_portable(const uint8_t* index, int32_t height, const Colour* fogged, int32_t colours,
                             uint32_t* out);
-void fogged_column_avx2(const uint8_t* index, int32_t height, const uint32_t* fogged, int32_t colours,
+void fogged_column_avx2(const uint8_t* index, int32_t height, const Colour* fogged, int32_t colours,
                         uint32_t* out);
-void fogged_column_avx512(const uint8_t* index, int32_t height, const uint32_t* fogged, int32_t colours,
+void fogged_column_avx512(const uint8_t* index, int32_t height, const Colour* fogged, int32_t colours,
                           uint32_t* out);
 
 }  // namespace rc

@@ -48,8 +48,7 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1, cons
     const bool paletted = tex.paletted && tex.colours <= height;
     // The index by columns, where the texture has it, is read in order.
     const bool by_columns = paletted && !tex.by_columns.empty();
-    Colour fogged[256];
-    uint32_t fogged_bits[256] = {};  // the kernels may load past the colours in use
+    Colour fogged[256] = {};  // the kernels may load past the colours in use
     int32_t next = 0;
     for (int k = k0; k < k1; ++k) {
         const bool same_t = k > k0 && w.tex_t[k] == w.tex_t[k - 1];
@@ -64,14 +63,13 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1, cons
         if (paletted) {
             if (!same_t) {
                 kernels.fog_colours(tex.palette, tex.colours, w.tex_t[k], fogged);
-                for (int c = 0; c < tex.colours; ++c) fogged_bits[c] = bits(fogged[c]);
             }
             if (by_columns) {
-                kernels.fogged_column(tex.by_columns.data() + tx * height, height, fogged_bits, tex.colours,
+                kernels.fogged_column(tex.by_columns.data() + tx * height, height, fogged, tex.colours,
                                       table);
             } else {
                 const uint8_t* index = tex.index.data() + tx;
-                for (int32_t ty = 0; ty < height; ++ty) table[ty] = fogged_bits[index[ty * width]];
+                for (int32_t ty = 0; ty < height; ++ty) table[ty] = bits(fogged[index[ty * width]]);
             }
         } else {
             for (int32_t ty = 0; ty < height; ++ty)
@@ -110,9 +108,9 @@ void draw_textured_group(WallFrame& w, const PreparedTexture& tex, int k0, int k
 
 }  // namespace
 
-void fogged_column_portable(const uint8_t* index, int32_t height, const uint32_t* fogged, int32_t,
+void fogged_column_portable(const uint8_t* index, int32_t height, const Colour* fogged, int32_t,
                             uint32_t* out) {
-    for (int32_t ty = 0; ty < height; ++ty) out[ty] = fogged[index[ty]];
+    for (int32_t ty = 0; ty < height; ++ty) out[ty] = bits(fogged[index[ty]]);
 }
 
 void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {

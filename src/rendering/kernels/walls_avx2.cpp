@@ -122,7 +122,7 @@ __attribute__((target("avx2"))) void textured_run_avx2(const WallFrame& w, const
 // Eight texels a lookup, the palette in two registers: an index above 7
 // takes the second one's entry.
 __attribute__((target("avx2"))) void fogged_column_avx2(const uint8_t* index, int32_t height,
-                                                        const uint32_t* fogged, int32_t colours,
+                                                        const Colour* fogged, int32_t colours,
                                                         uint32_t* out) {
     if (colours > 16 || height % 8 != 0) {
         fogged_column_portable(index, height, fogged, colours, out);

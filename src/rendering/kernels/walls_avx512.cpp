@@ -123,7 +123,7 @@ RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& te
 }
 
 // Sixteen texels a lookup, a palette of up to 32 colours in two registers.
-RC_AVX512 void fogged_column_avx512(const uint8_t* index, int32_t height, const uint32_t* fogged,
+RC_AVX512 void fogged_column_avx512(const uint8_t* index, int32_t height, const Colour* fogged,
                                     int32_t colours, uint32_t* out) {
     if (colours > 32 || height % 16 != 0) {
         fogged_column_portable(index, height, fogged, colours, out);

@@ -7,6 +7,7 @@
 
 #include "rendering/fog.hpp"
 #include "rendering/kernels.hpp"
+#include "rendering/pixels.hpp"
 #include "rendering/walls.hpp"
 #include "unit/rendering/scene.hpp"
 
@@ -226,8 +227,8 @@ TEST(RenderWalls, TextureColumnStaysInsideTheTexture) {
 // plain loop; nothing past the column is written.
 TEST(RenderWalls, FoggedColumnsOfEveryKernelSet) {
     std::mt19937 rng(7);
-    std::vector<uint32_t> fogged(256);
-    for (uint32_t& c : fogged) c = rng();
+    std::vector<Colour> fogged(256);
+    for (Colour& c : fogged) c = Colour{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
     for (int32_t height : {1, 5, 8, 16, 24, 32, 64}) {
         for (int32_t colours : {1, 7, 8, 9, 16, 17, 32, 33}) {
             std::vector<uint8_t> index(static_cast<size_t>(height) + 16);
@@ -239,7 +240,7 @@ TEST(RenderWalls, FoggedColumnsOfEveryKernelSet) {
                 std::vector<uint32_t> out(static_cast<size_t>(height) + 1, 0xdeadbeef);
                 choose_kernels(set).fogged_column(index.data(), height, fogged.data(), colours, out.data());
                 for (int32_t ty = 0; ty < height; ++ty)
-                    ASSERT_EQ(out[size_t(ty)], fogged[index[size_t(ty)]]) << ty;
+                    ASSERT_EQ(out[size_t(ty)], bits(fogged[index[size_t(ty)]])) << ty;
                 ASSERT_EQ(out[size_t(height)], 0xdeadbeefu);
             }
         }
