@@ -7,6 +7,7 @@
 #include "math/convert.hpp"
 #include "math/pow2.hpp"
 #include "rendering/fog.hpp"
+#include "rendering/pixels.hpp"
 
 namespace rc {
 
@@ -98,8 +99,9 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
         Colour* fogged = lane_fog[filled];
         if (tex.paletted) {
             renderer.kernels.fog_colours(tex.palette, tex.colours, r.t, fogged);
+            // Most rows differ at once: the test stops at the first colour that differs.
             bool uniform = true;
-            for (int i = 1; i < tex.colours; ++i) uniform = uniform && fogged[i] == fogged[0];
+            for (int i = 1; i < tex.colours && uniform; ++i) uniform = bits(fogged[i]) == bits(fogged[0]);
             if (uniform) {  // every texel fogs to one colour: no need to walk the row
                 fill_pair(pixels, r.y, fogged[0]);
                 continue;

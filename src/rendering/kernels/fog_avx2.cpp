@@ -17,7 +17,12 @@ __attribute__((target("avx2"))) void fog_colours_avx2(const Colour* in, int coun
         FogLanes<8>::Ints fogged;
         fog_lanes<8>(FogLanes<8>::Ints(_mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), keep)), t,
                      fogged);
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, __m256i(fogged));
+        // A whole vector is stored plainly: what reads it next gets it
+        // straight from the store, which a masked store does not allow.
+        if (count - i >= 8)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), __m256i(fogged));
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), keep, __m256i(fogged));
     }
 }
 

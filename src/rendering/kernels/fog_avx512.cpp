@@ -18,7 +18,12 @@ __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) void fog_colours_a
         const __mmask16 keep = static_cast<__mmask16>((1u << std::min(16, count - i)) - 1);
         FogLanes<16>::Ints fogged;
         fog_lanes<16>(FogLanes<16>::Ints(_mm512_maskz_loadu_epi32(keep, in + i)), t, fogged);
-        _mm512_mask_storeu_epi32(out + i, keep, __m512i(fogged));
+        // A whole vector is stored plainly: what reads it next gets it
+        // straight from the store, which a masked store does not allow.
+        if (keep == 0xffff)
+            _mm512_storeu_si512(out + i, __m512i(fogged));
+        else
+            _mm512_mask_storeu_epi32(out + i, keep, __m512i(fogged));
     }
 }
 
