@@ -146,6 +146,17 @@ inline int visible_blocks(const FloorLanes& lanes, const FloorCover& cover) {
     return blocks;
 }
 
+// Whether the lanes' rows are consecutive with their fogged palettes one
+// after another, so that the wider kernels address every row and palette
+// from the first lane's.
+inline bool lanes_in_sequence(const FloorLanes& lanes) {
+    bool sequence = true;
+    for (int l = 1; l < FLOOR_LANES; ++l)
+        sequence = sequence && lanes.rows[l]->y == lanes.rows[0]->y + l &&
+                   lanes.fogged[l] == lanes.fogged[0] + 256 * l;
+    return sequence;
+}
+
 // Eight safe rows of a paletted texture (see row_is_safe in floors.cpp), and
 // their ceiling mirrors, but for the pixels the cover hides.
 void floor_rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,

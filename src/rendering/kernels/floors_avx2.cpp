@@ -162,10 +162,7 @@ __attribute__((target("avx2"))) void rows_avx2(const FloorLanes& lanes, const Pr
 
 void floor_rows_avx2(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
                      Colour* pixels) {
-    bool sequence = true;
-    for (int l = 1; l < FLOOR_LANES; ++l)
-        sequence = sequence && lanes.rows[l]->y == lanes.rows[0]->y + l &&
-                   lanes.fogged[l] == lanes.fogged[0] + 256 * l;
+    const bool sequence = lanes_in_sequence(lanes);
     const bool pow2 = is_power_of_two(tex.width) && is_power_of_two(tex.height);
     if (pow2 && sequence)
         rows_avx2<true, true>(lanes, tex, cover, pixels);

@@ -443,11 +443,7 @@ RC_AVX512 void rows_avx512(const FloorLanes& lanes, const PreparedTexture& tex, 
 template <bool POW2, int COLOURS>
 void rows_of_lanes(const FloorLanes& lanes, const PreparedTexture& tex, const FloorCover& cover,
                    Colour* pixels) {
-    bool sequence = true;
-    for (int l = 1; l < L; ++l)
-        sequence = sequence && lanes.rows[l]->y == lanes.rows[0]->y + l &&
-                   lanes.fogged[l] == lanes.fogged[0] + 256 * l;
-    if (sequence)
+    if (lanes_in_sequence(lanes))
         rows_avx512<POW2, COLOURS, true>(lanes, tex, cover, pixels);
     else
         rows_avx512<POW2, COLOURS, false>(lanes, tex, cover, pixels);
