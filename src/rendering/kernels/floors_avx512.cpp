@@ -114,9 +114,12 @@ struct Sides {
 };
 
 // The texel indices of a block's first n columns, row by row; the columns
-// after them index texel 0.
-template <FloorAxis AX, FloorAxis AY, bool POW2, int N>
-RC_AVX512_INLINE void block_indices(Chains& c, const Sides<POW2>& s, uint32_t (*out)[SPAN]) {
+// after them index texel 0. LINES (power-of-two sides only) makes them
+// indices into the lines' table instead: by rows they are the texture's, by
+// columns the texel column times the height plus the row.
+template <FloorAxis AX, FloorAxis AY, bool POW2, int N, bool LINES>
+RC_AVX512_INLINE void block_indices(Chains& c, const Sides<POW2>& s, const __m128i (&line_shifts)[2],
+                                    uint32_t (*out)[SPAN]) {
     __m256i idx[SPAN];
 #pragma GCC unroll 16
     for (int j = 0; j < SPAN; ++j) {
@@ -126,8 +129,12 @@ RC_AVX512_INLINE void block_indices(Chains& c, const Sides<POW2>& s, uint32_t (*
         }
         const __m256i tx = texels<AX, POW2>(c.px, s.w, s.iw, s.wm);
         const __m256i ty = texels<AY, POW2>(c.py, s.h, s.ih, s.hm);
-        idx[j] = POW2 ? _mm256_or_si256(_mm256_sll_epi32(ty, s.shift), tx)
-                      : _mm256_add_epi32(_mm256_mullo_epi32(ty, s.wv), tx);
+        if constexpr (LINES)
+            idx[j] = _mm256_or_si256(_mm256_sll_epi32(ty, line_shifts[0]),
+                                     _mm256_sll_epi32(tx, line_shifts[1]));
+        else
+            idx[j] = POW2 ? _mm256_or_si256(_mm256_sll_epi32(ty, s.shift), tx)
+                          : _mm256_add_epi32(_mm256_mullo_epi32(ty, s.wv), tx);
         c.px = _mm512_add_pd(c.px, c.sx);
         c.py = _mm512_add_pd(c.py, c.sy);
     }
@@ -204,33 +211,38 @@ RC_AVX512_INLINE void block_pixels(const Out& out, const uint8_t (*bytes)[SPAN],
 // block's row on it at once.
 struct Lines {
     const uint8_t* table;  // the texture's by_rows or by_columns
-    __m128i key_shift, place_shift, line_shift;
-    __m512i key_mask, place_mask;
-    int32_t last_key;  // the key mask
-    int32_t back;      // from the first key to the run's lowest: 0, or lines - 1
-    int line_bits;     // log2 of a line's length
-    int lines;         // 0: read a pixel at a time
-    int pairs;         // the run's pairs of vectors: 1, 2, 4 or 8
-    bool across_x;     // keys are texel columns
+    __m128i shifts[2];     // of the texel row and column in a table index
+    __m128i line_shift;
+    __m512i table_mask;  // the texels of the texture less one
+    __m512i run_texels;  // the texels of `lines` lines
+    int32_t last_key;    // the lines of the texture less one
+    int32_t back;        // from the first key to the run's lowest: 0, or lines - 1
+    int line_bits;       // log2 of a line's length
+    int lines;           // 0: read a pixel at a time
+    int pairs;           // the run's pairs of vectors: 1, 2, 4 or 8
+    bool across_x;       // keys are texel columns
 };
 
 // A block's colours by lines. A pixel off the run (which the bound on
 // `lines` rules out) is read on its own.
 template <int PAIRS, int COLOURS, bool SEQUENCE, bool MASKED>
-RC_AVX512_INLINE void block_lines(const Lines& ln, const Out& out, const uint8_t* index,
-                                  const uint32_t (*idx)[SPAN], int x, __mmask16 keep) {
+RC_AVX512_INLINE void block_lines(const Lines& ln, const Out& out, const uint32_t (*idx)[SPAN], int x,
+                                  __mmask16 keep) {
 #pragma GCC unroll 8
     for (int r = 0; r < L; ++r) {
+        // Each index is its line times the line's length plus its place on
+        // the line: the run's lines are consecutive, wrapping round the
+        // texture's, so an index less the run's first one (wrapped) is the
+        // pixel's byte in the run.
         const __m512i v = _mm512_load_si512(idx[r]);
-        const __m512i key = _mm512_and_si512(_mm512_srl_epi32(v, ln.key_shift), ln.key_mask);
-        const __m512i place = _mm512_and_si512(_mm512_srl_epi32(v, ln.place_shift), ln.place_mask);
-        const int32_t low = (_mm_cvtsi128_si32(_mm512_castsi512_si128(key)) - ln.back) & ln.last_key;
-        const __m512i line = _mm512_and_si512(_mm512_sub_epi32(key, _mm512_set1_epi32(low)), ln.key_mask);
-        const __mmask16 met = static_cast<__mmask16>(
-            _mm512_cmplt_epu32_mask(line, _mm512_set1_epi32(ln.lines)) | static_cast<__mmask16>(~keep));
+        const int32_t first = _mm_cvtsi128_si32(_mm512_castsi512_si128(v));
+        const int32_t low = ((first >> ln.line_bits) - ln.back) & ln.last_key;
+        const __m512i in_run = _mm512_and_si512(_mm512_sub_epi32(v, _mm512_set1_epi32(low << ln.line_bits)),
+                                                ln.table_mask);
+        const __mmask16 met = static_cast<__mmask16>(_mm512_cmplt_epu32_mask(in_run, ln.run_texels) |
+                                                     static_cast<__mmask16>(~keep));
         // The byte of the run each pixel takes: its pair of vectors, and the
         // byte in the pair.
-        const __m512i in_run = _mm512_or_si512(_mm512_sll_epi32(line, ln.line_shift), place);
         const __m512i at = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(in_run));
         const uint8_t* run = ln.table + (static_cast<size_t>(low) << ln.line_bits);
         __m512i bytes = _mm512_permutex2var_epi8(_mm512_loadu_si512(run), at, _mm512_loadu_si512(run + 64));
@@ -249,7 +261,7 @@ RC_AVX512_INLINE void block_lines(const Lines& ln, const Out& out, const uint8_t
             _mm512_store_si512(b, bytes);
             for (uint32_t left = ~static_cast<uint32_t>(met) & 0xffff; left; left &= left - 1) {
                 const int lane = __builtin_ctz(left);
-                b[lane] = index[idx[r][lane]];
+                b[lane] = ln.table[idx[r][lane]];
             }
             bytes = _mm512_load_si512(b);
         }
@@ -260,23 +272,23 @@ RC_AVX512_INLINE void block_lines(const Lines& ln, const Out& out, const uint8_t
 // The same for a block of n columns at x, the run's pairs of vectors a
 // template argument.
 template <int COLOURS, bool SEQUENCE, bool MASKED>
-RC_AVX512_INLINE void block_by_pairs(const Lines& ln, const Out& out, const uint8_t* index,
-                                     const uint32_t (*idx)[SPAN], int x, __mmask16 keep) {
+RC_AVX512_INLINE void block_by_pairs(const Lines& ln, const Out& out, const uint32_t (*idx)[SPAN], int x,
+                                     __mmask16 keep) {
     switch (ln.pairs) {
-        case 1: return block_lines<1, COLOURS, SEQUENCE, MASKED>(ln, out, index, idx, x, keep);
-        case 2: return block_lines<2, COLOURS, SEQUENCE, MASKED>(ln, out, index, idx, x, keep);
-        case 4: return block_lines<4, COLOURS, SEQUENCE, MASKED>(ln, out, index, idx, x, keep);
-        default: return block_lines<8, COLOURS, SEQUENCE, MASKED>(ln, out, index, idx, x, keep);
+        case 1: return block_lines<1, COLOURS, SEQUENCE, MASKED>(ln, out, idx, x, keep);
+        case 2: return block_lines<2, COLOURS, SEQUENCE, MASKED>(ln, out, idx, x, keep);
+        case 4: return block_lines<4, COLOURS, SEQUENCE, MASKED>(ln, out, idx, x, keep);
+        default: return block_lines<8, COLOURS, SEQUENCE, MASKED>(ln, out, idx, x, keep);
     }
 }
 
 template <int COLOURS, bool SEQUENCE>
-RC_AVX512_INLINE void block_by_lines(const Lines& ln, const Out& out, const uint8_t* index,
-                                     const uint32_t (*idx)[SPAN], int n, int x) {
+RC_AVX512_INLINE void block_by_lines(const Lines& ln, const Out& out, const uint32_t (*idx)[SPAN], int n,
+                                     int x) {
     // Masked stores are slow on some processors: only the last block of a
     // stretch may need one.
-    if (n == SPAN) return block_by_pairs<COLOURS, SEQUENCE, false>(ln, out, index, idx, x, 0xffff);
-    block_by_pairs<COLOURS, SEQUENCE, true>(ln, out, index, idx, x, static_cast<__mmask16>((1u << n) - 1));
+    if (n == SPAN) return block_by_pairs<COLOURS, SEQUENCE, false>(ln, out, idx, x, 0xffff);
+    block_by_pairs<COLOURS, SEQUENCE, true>(ln, out, idx, x, static_cast<__mmask16>((1u << n) - 1));
 }
 
 // Whether the walls leave any of a block's cover blocks to the floor.
@@ -291,14 +303,15 @@ inline bool shown(const Rows& rows, int first, int count) {
 // last may be shorter).
 // Block k's texel indices (the first n columns of it), or only the chains
 // past it where it is not drawn.
-template <FloorAxis AX, FloorAxis AY, bool POW2>
-RC_AVX512_INLINE void block_step(Chains& c, const Sides<POW2>& s, bool drawn, int n, uint32_t (*to)[SPAN]) {
+template <FloorAxis AX, FloorAxis AY, bool POW2, bool LINES = false>
+RC_AVX512_INLINE void block_step(Chains& c, const Sides<POW2>& s, const __m128i (&line_shifts)[2], bool drawn,
+                                 int n, uint32_t (*to)[SPAN]) {
     if (drawn) {
         switch (n) {
-            case 4: return block_indices<AX, AY, POW2, 4>(c, s, to);
-            case 8: return block_indices<AX, AY, POW2, 8>(c, s, to);
-            case 12: return block_indices<AX, AY, POW2, 12>(c, s, to);
-            default: return block_indices<AX, AY, POW2, 16>(c, s, to);
+            case 4: return block_indices<AX, AY, POW2, 4, LINES>(c, s, line_shifts, to);
+            case 8: return block_indices<AX, AY, POW2, 8, LINES>(c, s, line_shifts, to);
+            case 12: return block_indices<AX, AY, POW2, 12, LINES>(c, s, line_shifts, to);
+            default: return block_indices<AX, AY, POW2, 16, LINES>(c, s, line_shifts, to);
         }
     }
     switch (n) {
@@ -339,9 +352,10 @@ RC_AVX512 void stretch_avx512(Chains& chains, const Rows& rows, const Lines& ln,
             // Block k + 1's indices, block k's pixels.
             for (int k = -1; k < blocks; ++k) {
                 if (k + 1 < blocks)
-                    block_step<AX, AY, POW2>(c, s, drawn >> (k + 1) & 1, columns(k + 1), idx[(k + 1) & 1]);
+                    block_step<AX, AY, POW2, true>(c, s, ln.shifts, drawn >> (k + 1) & 1, columns(k + 1),
+                                                   idx[(k + 1) & 1]);
                 if (k >= 0 && (drawn >> k & 1))
-                    block_by_lines<COLOURS, SEQUENCE>(ln, out, index, idx[k & 1], columns(k),
+                    block_by_lines<COLOURS, SEQUENCE>(ln, out, idx[k & 1], columns(k),
                                                       (begin + k * COVERS) * FLOOR_BLOCK);
             }
             chains = c;
@@ -352,7 +366,7 @@ RC_AVX512 void stretch_avx512(Chains& chains, const Rows& rows, const Lines& ln,
     // Block k + 1's indices, block k's bytes, block k - 1's pixels.
     for (int k = -1; k <= blocks; ++k) {
         if (k + 1 < blocks)
-            block_step<AX, AY, POW2>(c, s, drawn >> (k + 1) & 1, columns(k + 1), idx[(k + 1) & 1]);
+            block_step<AX, AY, POW2>(c, s, ln.shifts, drawn >> (k + 1) & 1, columns(k + 1), idx[(k + 1) & 1]);
         if (k >= 0 && k < blocks && (drawn >> k & 1)) block_bytes(index, idx[k & 1], bytes[k & 1]);
         const int last = k - 1;
         if (last >= 0 && (drawn >> last & 1)) {
@@ -406,13 +420,13 @@ RC_AVX512 Lines lines_of(const FloorLanes& lanes, const PreparedTexture& tex) {
     const int wb = __builtin_ctz(static_cast<unsigned>(tex.width));
     const int hb = __builtin_ctz(static_cast<unsigned>(tex.height));
     ln.table = ln.across_x ? tex.by_columns.data() : tex.by_rows.data();
-    ln.key_shift = _mm_cvtsi32_si128(ln.across_x ? 0 : wb);
     ln.last_key = ln.across_x ? tex.width - 1 : tex.height - 1;
-    ln.key_mask = _mm512_set1_epi32(ln.last_key);
-    ln.place_shift = _mm_cvtsi32_si128(ln.across_x ? wb : 0);
-    ln.place_mask = _mm512_set1_epi32(length - 1);
     ln.line_bits = ln.across_x ? hb : wb;
+    ln.shifts[0] = _mm_cvtsi32_si128(ln.across_x ? 0 : wb);  // the texel row's
+    ln.shifts[1] = _mm_cvtsi32_si128(ln.across_x ? hb : 0);  // the texel column's
     ln.line_shift = _mm_cvtsi32_si128(ln.line_bits);
+    ln.table_mask = _mm512_set1_epi32(tex.width * tex.height - 1);
+    ln.run_texels = _mm512_set1_epi32(lines << ln.line_bits);
     return ln;
 }
 
