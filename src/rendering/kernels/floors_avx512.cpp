@@ -174,12 +174,12 @@ RC_AVX512_INLINE void block_bytes(const uint8_t* index, const uint32_t (*idx)[SP
 // fogged palette: the first n columns, to the floor and the ceiling. With
 // SEQUENCE the rows are consecutive and their palettes lie one after
 // another, so that every address is an offset from the first row's.
+// The bytes come one to a lane of 32 bits.
 template <int COLOURS, bool SEQUENCE, bool MASKED>
-RC_AVX512_INLINE void row_pixels(const Out& out, int r, __m128i bytes, int x, __mmask16 keep) {
+RC_AVX512_INLINE void row_pixels(const Out& out, int r, __m512i i, int x, __mmask16 keep) {
     const int32_t* fog = SEQUENCE ? out.fogs[0] + 256 * r : out.fogs[r];
     uint32_t* f = (SEQUENCE ? out.f[0] + r * SCREEN_WIDTH : out.f[r]) + x;
     uint32_t* m = (SEQUENCE ? out.m[0] - r * SCREEN_WIDTH : out.m[r]) + x;
-    const __m512i i = _mm512_cvtepu8_epi32(bytes);
     const __m512i v = COLOURS <= 16 ? _mm512_permutexvar_epi32(i, _mm512_loadu_si512(fog))
                                     : _mm512_permutex2var_epi32(_mm512_loadu_si512(fog), i,
                                                                 _mm512_loadu_si512(fog + 16));
@@ -198,7 +198,8 @@ RC_AVX512_INLINE void block_pixels(const Out& out, const uint8_t (*bytes)[SPAN],
 #pragma GCC unroll 8
     for (int r = 0; r < L; ++r)
         row_pixels<COLOURS, SEQUENCE, MASKED>(
-            out, r, _mm_load_si128(reinterpret_cast<const __m128i*>(bytes[r])), x, keep);
+            out, r, _mm512_cvtepu8_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes[r]))), x,
+            keep);
 }
 
 // Near the eye a block of a row meets few texture lines (rows or columns of
@@ -241,23 +242,27 @@ RC_AVX512_INLINE void block_lines(const Lines& ln, const Out& out, const uint32_
                                                 ln.table_mask);
         const __mmask16 met = static_cast<__mmask16>(_mm512_cmplt_epu32_mask(in_run, ln.run_texels) |
                                                      static_cast<__mmask16>(~keep));
-        // The byte of the run each pixel takes: its pair of vectors, and the
-        // byte in the pair.
-        const __m512i at = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(in_run));
+        // The byte of the run each pixel takes: its pair of vectors (the
+        // bits from 7 up), and the byte in the pair (the low byte of its
+        // lane, which the permutation reads to the lane's low byte, the
+        // other three bytes zeroed).
+        constexpr __mmask64 LOW_BYTES = 0x1111111111111111;
         const uint8_t* run = ln.table + (static_cast<size_t>(low) << ln.line_bits);
-        __m512i bytes = _mm512_permutex2var_epi8(_mm512_loadu_si512(run), at, _mm512_loadu_si512(run + 64));
+        __m512i bytes = _mm512_maskz_permutex2var_epi8(LOW_BYTES, _mm512_loadu_si512(run), in_run,
+                                                       _mm512_loadu_si512(run + 64));
         if constexpr (PAIRS > 1) {
-            const __m512i pair = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(_mm512_srli_epi32(in_run, 7)));
+            const __m512i pair = _mm512_srli_epi32(in_run, 7);
 #pragma GCC unroll 8
             for (int j = 1; j < PAIRS; ++j) {
-                const __m512i part = _mm512_permutex2var_epi8(_mm512_loadu_si512(run + 128 * j), at,
-                                                              _mm512_loadu_si512(run + 128 * j + 64));
-                bytes = _mm512_mask_mov_epi8(bytes, _mm512_cmpeq_epi8_mask(pair, _mm512_set1_epi8(char(j))),
-                                             part);
+                const __m512i part = _mm512_maskz_permutex2var_epi8(LOW_BYTES,
+                                                                    _mm512_loadu_si512(run + 128 * j), in_run,
+                                                                    _mm512_loadu_si512(run + 128 * j + 64));
+                bytes = _mm512_mask_mov_epi32(bytes, _mm512_cmpeq_epi32_mask(pair, _mm512_set1_epi32(j)),
+                                              part);
             }
         }
         if (met != 0xffff) {
-            alignas(64) uint8_t b[64];
+            alignas(64) uint32_t b[SPAN];
             _mm512_store_si512(b, bytes);
             for (uint32_t left = ~static_cast<uint32_t>(met) & 0xffff; left; left &= left - 1) {
                 const int lane = __builtin_ctz(left);
@@ -265,7 +270,7 @@ RC_AVX512_INLINE void block_lines(const Lines& ln, const Out& out, const uint32_
             }
             bytes = _mm512_load_si512(b);
         }
-        row_pixels<COLOURS, SEQUENCE, MASKED>(out, r, _mm512_castsi512_si128(bytes), x, keep);
+        row_pixels<COLOURS, SEQUENCE, MASKED>(out, r, bytes, x, keep);
     }
 }
 
