@@ -213,15 +213,13 @@ RC_AVX512_INLINE void block_pixels(const Out& out, const uint8_t (*bytes)[SPAN],
 struct Lines {
     const uint8_t* table;  // the texture's by_rows or by_columns
     __m128i shifts[2];     // of the texel row and column in a table index
-    __m128i line_shift;
-    __m512i table_mask;  // the texels of the texture less one
-    __m512i run_texels;  // the texels of `lines` lines
-    int32_t last_key;    // the lines of the texture less one
-    int32_t back;        // from the first key to the run's lowest: 0, or lines - 1
-    int line_bits;       // log2 of a line's length
-    int lines;           // 0: read a pixel at a time
-    int pairs;           // the run's pairs of vectors: 1, 2, 4 or 8
-    bool across_x;       // keys are texel columns
+    __m512i table_mask;    // the texels of the texture less one
+    __m512i run_texels;    // the texels of `lines` lines
+    int32_t last_key;      // the lines of the texture less one
+    int32_t back;          // from the first key to the run's lowest: 0, or lines - 1
+    int line_bits;         // log2 of a line's length
+    int lines;             // 0: read a pixel at a time
+    int pairs;             // the run's pairs of vectors: 1, 2, 4 or 8
 };
 
 // A block's colours by lines. A pixel off the run (which the bound on
@@ -409,8 +407,8 @@ RC_AVX512 Lines lines_of(const FloorLanes& lanes, const PreparedTexture& tex) {
         sx = std::max(sx, std::fabs(lanes.rows[l]->step.x) * tex.width);
         sy = std::max(sy, std::fabs(lanes.rows[l]->step.y) * tex.height);
     }
-    ln.across_x = sx < sy;                                        // the texel column changes least: key on it
-    const int32_t length = ln.across_x ? tex.height : tex.width;  // of a line
+    const bool across_x = sx < sy;                             // the texel column changes least: key on it
+    const int32_t length = across_x ? tex.height : tex.width;  // of a line
     // A step of 0 keeps one point, and with it one line.
     const double least = std::min(sx, sy);
     const double span = (SPAN - 1) * least * (1.0 + 1e-6) + 1e-6;
@@ -420,16 +418,15 @@ RC_AVX512 Lines lines_of(const FloorLanes& lanes, const PreparedTexture& tex) {
     ln.lines = lines;
     ln.pairs = 1;
     while (ln.pairs * 128 < lines * length) ln.pairs *= 2;
-    const double way = ln.across_x ? lanes.rows[0]->step.x : lanes.rows[0]->step.y;
+    const double way = across_x ? lanes.rows[0]->step.x : lanes.rows[0]->step.y;
     ln.back = way < 0.0 ? lines - 1 : 0;
     const int wb = __builtin_ctz(static_cast<unsigned>(tex.width));
     const int hb = __builtin_ctz(static_cast<unsigned>(tex.height));
-    ln.table = ln.across_x ? tex.by_columns.data() : tex.by_rows.data();
-    ln.last_key = ln.across_x ? tex.width - 1 : tex.height - 1;
-    ln.line_bits = ln.across_x ? hb : wb;
-    ln.shifts[0] = _mm_cvtsi32_si128(ln.across_x ? 0 : wb);  // the texel row's
-    ln.shifts[1] = _mm_cvtsi32_si128(ln.across_x ? hb : 0);  // the texel column's
-    ln.line_shift = _mm_cvtsi32_si128(ln.line_bits);
+    ln.table = across_x ? tex.by_columns.data() : tex.by_rows.data();
+    ln.last_key = across_x ? tex.width - 1 : tex.height - 1;
+    ln.line_bits = across_x ? hb : wb;
+    ln.shifts[0] = _mm_cvtsi32_si128(across_x ? 0 : wb);  // the texel row's
+    ln.shifts[1] = _mm_cvtsi32_si128(across_x ? hb : 0);  // the texel column's
     ln.table_mask = _mm512_set1_epi32(tex.width * tex.height - 1);
     ln.run_texels = _mm512_set1_epi32(lines << ln.line_bits);
     return ln;
