@@ -1,9 +1,9 @@
 // The palette fog of fog.hpp's fog_colours, N colours a step in the
 // compiler's generic vectors. Each kernel set compiles it at its own width,
 // with its own loads and stores for the last colours (fog.cpp,
-// kernels/fog_*.cpp): every
-// step is fog_channel's, in the same order and precision (the division is
-// exact to the last bit), so every width gives fog_channel's bytes.
+// kernels/fog_*.cpp). Every step is fog_channel's, in the same order and
+// precision (the division is exact to the last bit), so every width gives
+// fog_channel's bytes.
 #pragma once
 
 #include <cstdint>
