@@ -114,7 +114,6 @@ size_t in_use() {
 std::unique_ptr<Game> start_with(LoadedLevel* level) {
     StartOptions options{false, KernelSet::AVX512};
     options.level = level;
-    options.level_grid_once = true;  // as the programs run a level
     std::unique_ptr<Game> g;
     Run::quietly([&] { g = start_game(options); });
     if (!g) std::exit(1);

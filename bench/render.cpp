@@ -85,7 +85,7 @@ void BM_Step(benchmark::State& state, const Pose& pose, Step step, KernelSet set
     Game& g = *r.game;
     const uint64_t before = allocations.load();
     if (textured)
-        for (MapCell& c : g.world.map)
+        for (MapCell& c : g.world.map_for_writing())
             if (c > 0) c = 1;
     set_pose(g, pose);
     rebuild_sprite_list(g.entities, g.sprites_to_render);

@@ -151,9 +151,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.opaque_frame = every_texel_opaque(g.assets);
     g.kernels = options.kernels;
     g.renderer = std::make_unique<Renderer>(g.assets, options.kernels, look);
-    if (g.level && options.level_grid_once)
-        build_level(std::move(g.level->data), g.world, g.player, g.entities, g.sprites_to_render);
-    else if (g.level)
+    if (g.level)
         build_level(g.level->data, g.world, g.player, g.entities, g.sprites_to_render);
     else
         build_level(g.world, g.player, g.entities, g.sprites_to_render);

@@ -81,9 +81,6 @@ struct StartOptions {
     // A level read from a map file, owned by the caller for the whole run;
     // null: the built-in level.
     LoadedLevel* level = nullptr;
-    // The run takes the level's grid instead of copying it: for the programs,
-    // which load a level for one run; a caller that runs a level twice leaves it false.
-    bool level_grid_once = false;
     int target_fps = 60;  // 0: no cap
     bool minimap_fit = false;
 };

@@ -37,19 +37,11 @@ void build_level(World& world, Player& player, EntityList& entities, SpriteList&
 
 void build_level(const LevelData& level, World& world, Player& player, EntityList& entities,
                  SpriteList& sprites) {
-    world.resize(level.width, level.height);
-    world.map = level.cells;
+    world.use_cells(level.width, level.height, level.cells);
     player = level.player;
     sprites.clear();
     world.occupied_cells.clear();
     entities = level.entities;
-}
-
-void build_level(LevelData&& level, World& world, Player& player, EntityList& entities, SpriteList& sprites) {
-    std::vector<MapCell> cells = std::move(level.cells);
-    level.cells.clear();
-    build_level(static_cast<const LevelData&>(level), world, player, entities, sprites);
-    if (cells.size() == world.map.size()) world.map = std::move(cells);
 }
 
 }  // namespace rc

@@ -10,11 +10,10 @@ namespace rc {
 // The level, built in code: walls, the player, the two entities.
 void build_level(World& world, Player& player, EntityList& entities, SpriteList& sprites);
 
-// A level read from a map file: its grid, its player and its entities.
+// A level read from a map file: its grid (shared with the level, never
+// copied), its player and its entities. A level whose cells are not width x
+// height is refused (std::length_error) before anything changes.
 void build_level(const LevelData& level, World& world, Player& player, EntityList& entities,
                  SpriteList& sprites);
-// The same, taking the grid from level (its cells are left empty), so that a
-// large level's grid is not held twice by a run that uses it once.
-void build_level(LevelData&& level, World& world, Player& player, EntityList& entities, SpriteList& sprites);
 
 }  // namespace rc

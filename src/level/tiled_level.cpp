@@ -74,13 +74,16 @@ const MapLayer* walls_layer(const TiledMap& map) {
 bool read_walls(const TiledMap& map, const std::vector<TileImage>& tiles, LevelData& out,
                 std::string& error) {
     const MapLayer* layer = walls_layer(map);
-    out.cells.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
-    if (!layer) return true;  // no walls at all
+    std::vector<MapCell> cells(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+    if (!layer) {  // no walls at all
+        out.cells = std::make_shared<const std::vector<MapCell>>(std::move(cells));
+        return true;
+    }
     if (layer->width != map.width || layer->height != map.height)
         return fail(error, layer->where,
                     "the layer is " + std::to_string(layer->width) + " x " + std::to_string(layer->height) +
                         ", the map " + std::to_string(map.width) + " x " + std::to_string(map.height));
-    if (layer->gids.size() != out.cells.size())
+    if (layer->gids.size() != cells.size())
         return fail(error, layer->where, "the layer's data is not its size");
     for (size_t i = 0; i < layer->gids.size(); ++i) {
         const int64_t gid = tile_of(layer->gids[i]);
@@ -89,8 +92,9 @@ bool read_walls(const TiledMap& map, const std::vector<TileImage>& tiles, LevelD
             return fail(error, layer->where,
                         "cell (" + std::to_string(i % out.width) + ", " + std::to_string(i / out.width) +
                             ") holds global tile ID " + std::to_string(gid) + ", which no tileset has");
-        out.cells[i] = static_cast<MapCell>(gid);
+        cells[i] = static_cast<MapCell>(gid);
     }
+    out.cells = std::make_shared<const std::vector<MapCell>>(std::move(cells));
     return true;
 }
 

@@ -96,7 +96,7 @@ bool cut_sheet(const TileImage& image, const SheetLayout& layout, Tileset& out, 
 // What a map file gives the game.
 struct LevelData {
     int32_t width = 0, height = 0;
-    std::vector<MapCell> cells;
+    SharedCells cells;             // width x height, once read
     std::vector<TileImage> tiles;  // global tile ID g is tiles[g - 1]
     Player player{};
     EntityList entities;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "math/rect.hpp"
@@ -69,10 +70,14 @@ struct OccupancyMemory {
     IndexList moves, next;
 };
 
+// A level's cells as read from its file: row-major, never changed once read,
+// shared by the level and every world built from it, so that a large level's
+// grid is held once however it is run.
+using SharedCells = std::shared_ptr<const std::vector<MapCell>>;
+
 struct World {
     int32_t width = MAP_SIZE;
     int32_t height = MAP_SIZE;
-    std::vector<MapCell> map = std::vector<MapCell>(MAP_CELLS);  // row-major, zero-filled
     IndexList occupied_cells;
     OccupancyMemory occupancy;
     // The shot's grid of occupied cells, kept between shots: all zero except
@@ -80,20 +85,28 @@ struct World {
     std::vector<MapCell> shot_cells;
 
     // Empties the grid and gives it a new size.
-    void resize(int32_t w, int32_t h) {
-        width = w;
-        height = h;
-        map.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-        std::vector<MapCell>().swap(shot_cells);
-        occupancy.valid = false;
-    }
-    GridView grid() const { return GridView{map.data(), width, height}; }
+    void resize(int32_t w, int32_t h);
+    // Takes a level's cells, w x h of them, sharing them until a cell is
+    // written. Anything else is refused (std::length_error) and the world is
+    // left as it was: a short or empty grid never reaches a ray or a shot.
+    void use_cells(int32_t w, int32_t h, SharedCells cells);
+
+    GridView grid() const { return GridView{cells_->data(), width, height}; }
+    // Every cell, row-major: width x height of them.
+    const std::vector<MapCell>& map() const { return *cells_; }
+    // The same for writing: cells shared with a level are copied first.
+    std::vector<MapCell>& map_for_writing();
     int64_t index(int64_t x, int64_t y) const { return cell_index(x, y, width); }
-    MapCell& at(int64_t x, int64_t y) { return map[static_cast<size_t>(index(x, y))]; }
-    MapCell at(int64_t x, int64_t y) const { return map[static_cast<size_t>(index(x, y))]; }
+    MapCell& at(int64_t x, int64_t y) { return map_for_writing()[static_cast<size_t>(index(x, y))]; }
+    MapCell at(int64_t x, int64_t y) const { return (*cells_)[static_cast<size_t>(index(x, y))]; }
     int64_t cells() const { return int64_t{width} * height; }
     // The map square: (0, 0) to (width, height), far edges included.
     Rect rect() const { return Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}; }
+
+private:
+    // Always width x height cells. Made here (own_cells_) or a level's.
+    SharedCells cells_ = std::make_shared<std::vector<MapCell>>(MAP_CELLS);
+    bool own_cells_ = true;
 };
 
 }  // namespace rc

@@ -18,7 +18,7 @@ constexpr double SAMPLE_SPACING = 0.05;
 // level's would cost megabytes a shot; it is cleared again cell by cell.
 RaycastHit first_occupied_cell(World& world, Vec2 og, Vec2 dir) {
     std::vector<MapCell>& temp_map = world.shot_cells;
-    if (temp_map.size() != world.map.size()) temp_map.assign(world.map.size(), 0);
+    if (temp_map.size() != world.map().size()) temp_map.assign(world.map().size(), 0);
     const uint64_t cells = static_cast<uint64_t>(world.cells());
     for (uint64_t index : world.occupied_cells)
         if (index < cells) temp_map[index] = 1;

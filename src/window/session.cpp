@@ -105,7 +105,6 @@ int run_session(const Session& session) {
     options.hud.fps_counter = settings.view.fps_counter;
     options.hud.help = help_lines(settings);
     options.level = session.level;
-    options.level_grid_once = true;  // a session runs its level once
     options.target_fps = settings.view.fps;
     options.minimap_fit = settings.view.minimap == ViewSettings::Minimap::FIT;
     const int status = run_game(&hooks, options);

@@ -22,12 +22,12 @@ namespace {
 void check_level(const rc::LevelData& d) {
     if (d.width < 1 || d.height < 1 || d.width > rc::MAX_LEVEL_SIDE || d.height > rc::MAX_LEVEL_SIDE)
         broken("a size out of range", std::to_string(d.width) + " x " + std::to_string(d.height));
-    if (d.cells.size() != static_cast<size_t>(d.width) * static_cast<size_t>(d.height))
-        broken("cells do not fill the grid", std::to_string(d.cells.size()));
+    if (!d.cells || d.cells->size() != static_cast<size_t>(d.width) * static_cast<size_t>(d.height))
+        broken("cells do not fill the grid", std::to_string(d.cells ? d.cells->size() : 0));
     const auto names_tile = [&](int64_t gid) {
         return gid >= 1 && gid <= static_cast<int64_t>(d.tiles.size()) && !d.tiles[gid - 1].path.empty();
     };
-    for (rc::MapCell c : d.cells)
+    for (rc::MapCell c : *d.cells)
         if (c < 0 || (c > 0 && !names_tile(c))) broken("a cell names no tile", std::to_string(c));
     for (const rc::Entity& e : d.entities) {
         if (!names_tile(static_cast<int64_t>(e.sprite.texture_index) + 1))

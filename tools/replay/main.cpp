@@ -71,7 +71,6 @@ int main(int argc, char** argv) {
     options.level = !level.path.empty()          ? &level
                     : !script.level_path.empty() ? script.levels.front()
                                                  : nullptr;
-    options.level_grid_once = true;
     if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
     options.trace_name = cl.trace_path;
     options.frames_dir = cl.frames_dir;

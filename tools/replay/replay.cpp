@@ -106,7 +106,6 @@ int run_replay(const Script& script, const Options& options) {
     ReplayHooks hooks(input, options, check);
     rc::StartOptions start{true, options.kernels};
     start.level = options.level;
-    start.level_grid_once = options.level_grid_once;
     int status = rc::run_game(&hooks, start);
     hooks.finish();
     rc::set_input_source(nullptr);

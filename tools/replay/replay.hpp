@@ -18,7 +18,6 @@ struct Options {
     int jobs = 0;                                   // workers that make the frame dumps; 0: default_jobs()
     rc::KernelSet kernels = rc::KernelSet::AVX512;  // the widest the processor has, up to these
     rc::LoadedLevel* level = nullptr;               // null: the built-in level
-    bool level_grid_once = false;                   // the run may take the level's grid (StartOptions)
     // Where a failed write of the trace or a frame is kept; the run stops at
     // the first one. Null: a check of the run's own.
     WriteCheck* check = nullptr;

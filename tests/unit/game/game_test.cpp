@@ -122,7 +122,7 @@ TEST(Spine, BuffersAreResetEveryFrame) {
     std::vector<Colour> upload;
     std::vector<double> depth;
     hooks.before = [&](Game& g) {
-        std::fill(g.world.map.begin(), g.world.map.end(), 0);
+        std::fill(g.world.map_for_writing().begin(), g.world.map_for_writing().end(), 0);
         for (Entity& e : g.entities) e.dead = true;
         rc::draw_floor_and_ceiling = false;
         std::fill(g.pixels.begin(), g.pixels.end(), Colour{255, 0, 0, 7});

@@ -53,10 +53,10 @@ TEST(RenderMinimap, StartStateDrawsCellsMarkerAndLines) {
 
 TEST(RenderMinimap, OnlyCellsAboveZeroAreDrawn) {
     World world{};
-    world.map[cell_index(4, 2, MAP_SIZE)] = -1;
-    world.map[cell_index(7, 3, MAP_SIZE)] = 1;
-    world.map[cell_index(0, 29, MAP_SIZE)] = 32767;
-    world.map[cell_index(5, 5, MAP_SIZE)] = -32768;
+    world.at(4, 2) = -1;
+    world.at(7, 3) = 1;
+    world.at(0, 29) = 32767;
+    world.at(5, 5) = -32768;
     Player player{};
     player.pos = {10.0, 10.0};
     std::vector<DrawCall> d = draw(world, player);

@@ -13,8 +13,8 @@ TEST(SimLevel, WallsPlayerAndEntitiesAsBuilt) {
     const Player& player = level.player;
     const EntityList& ents = level.entities;
 
-    EXPECT_EQ(std::count(world.map.begin(), world.map.end(), 3), 60);
-    EXPECT_EQ(std::count(world.map.begin(), world.map.end(), 0), 840);
+    EXPECT_EQ(std::count(world.map().begin(), world.map().end(), 3), 60);
+    EXPECT_EQ(std::count(world.map().begin(), world.map().end(), 0), 840);
     struct Cell {
         int x, y;
         MapCell v;
@@ -22,7 +22,7 @@ TEST(SimLevel, WallsPlayerAndEntitiesAsBuilt) {
     const Cell cells[] = {{1, 5, 3}, {0, 0, 3},   {29, 29, 3}, {17, 17, 3}, {12, 0, 3},
                           {0, 1, 0}, {29, 28, 0}, {0, 29, 0},  {29, 1, 0},  {3, 6, 0}};
     for (const Cell& c : cells)
-        EXPECT_EQ(world.map[cell_index(c.x, c.y, MAP_SIZE)], c.v) << c.x << "," << c.y;
+        EXPECT_EQ(world.map()[cell_index(c.x, c.y, MAP_SIZE)], c.v) << c.x << "," << c.y;
     EXPECT_EQ(cell_index(1, 5, MAP_SIZE), 151);
     EXPECT_EQ(cell_index(3, 6, MAP_SIZE), 183);
 

@@ -159,7 +159,7 @@ TEST(LevelFile, EveryLayerEncodingGivesTheSameWalls) {
         ASSERT_TRUE(f.load(c.file, c.text, level, error)) << c.name << ": " << error;
         EXPECT_EQ(level.data.width, 3) << c.name;
         EXPECT_EQ(level.data.height, 2) << c.name;
-        EXPECT_EQ(level.data.cells, CELLS) << c.name;
+        EXPECT_EQ(*level.data.cells, CELLS) << c.name;
         EXPECT_EQ(level.data.player.pos.x, 2.0) << c.name;  // 32 / 16
         EXPECT_EQ(level.data.player.pos.y, 3.0) << c.name;
         ASSERT_EQ(level.images.size(), 2u) << c.name;
@@ -204,7 +204,7 @@ TEST(LevelFile, TilesetsEmbeddedExternalAndCutGiveOneTableInGlobalIdOrder) {
     EXPECT_EQ(level.images[5].data, nullptr);  // 6 and 7 name no tile
     EXPECT_EQ(static_cast<const uint8_t*>(level.images[7].data)[0], 3);
     EXPECT_EQ(static_cast<const uint8_t*>(level.images[8].data)[0], 1);
-    EXPECT_EQ(level.data.cells, (std::vector<MapCell>{5, 8, 9, 0, 0, 1}));
+    EXPECT_EQ(*level.data.cells, (std::vector<MapCell>{5, 8, 9, 0, 0, 1}));
     const std::vector<std::string> files = {f.dir.file("m.tmx"),        f.dir.file("sets/one.tsx"),
                                             f.dir.file("sets/two.tsj"), f.dir.file("sheet.png"),
                                             f.dir.file("sets/c.png"),   f.dir.file("a.png")};

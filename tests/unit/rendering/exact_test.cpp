@@ -125,7 +125,7 @@ void randomise(RandomScenes& r, Scene& s, Textures& t) {
         EntityList e;
         SpriteList l;
         build_level(w, s.player, e, l);
-        std::copy(w.map.begin(), w.map.end(), s.map.begin());
+        std::copy(w.map().begin(), w.map().end(), s.map.begin());
     }
     r.map(s.map);
     t.missing = r.texture();
@@ -217,7 +217,7 @@ TEST_P(RenderExact, LevelStartAndTurningInPlace) {
     EntityList e;
     SpriteList l;
     build_level(w, s.player, s.entities, l);
-    std::copy(w.map.begin(), w.map.end(), s.map.begin());
+    std::copy(w.map().begin(), w.map().end(), s.map.begin());
     for (int k = 0; k < 64; ++k) {
         s.player.dir = 3.14159265f + k * 0.1f;
         const Vec2 f = angle_to_cart(s.player.dir);

@@ -181,7 +181,7 @@ TEST(SimHitscan, RayHitsReadsTheOccupiedListAsGiven) {
     // Indices off the grid name no cell and are passed over.
     w.occupied_cells = {900, 5000, UINT64_MAX, 185};
     EXPECT_TRUE(ray_hits(w, og, dir, ents));
-    EXPECT_EQ(w.map[0], 0);
+    EXPECT_EQ(w.map()[0], 0);
 }
 
 TEST(SimHitscan, TheShotChangesNothing) {
@@ -192,7 +192,7 @@ TEST(SimHitscan, TheShotChangesNothing) {
     const std::vector<uint64_t> cells = w.occupied_cells;
     EXPECT_EQ(simtest::stdout_of([&] { player_attack(w, ents, p, false); }), HITS);
     EXPECT_EQ(w.occupied_cells, cells);
-    for (MapCell c : w.map) ASSERT_EQ(c, 0);
+    for (MapCell c : w.map()) ASSERT_EQ(c, 0);
     EXPECT_EQ(p.gun, Weapon::PISTOL);
     EXPECT_EQ(p.pos.x, 3.5);
     EXPECT_FALSE(ents[0].dead);

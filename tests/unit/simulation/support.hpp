@@ -27,12 +27,12 @@ using rc::Vec2;
 // A world with every cell open and no occupied cells.
 inline rc::World open_world() {
     rc::World w{};
-    std::fill(w.map.begin(), w.map.end(), 0);
+    std::fill(w.map_for_writing().begin(), w.map_for_writing().end(), 0);
     return w;
 }
 
 inline void put(rc::World& w, int x, int y, rc::MapCell v = 3) {
-    w.map[rc::cell_index(x, y, rc::MAP_SIZE)] = v;
+    w.at(x, y) = v;
 }
 
 inline rc::Entity entity(rc::EntityType type, Vec2 pos, Vec2 scale = {1.0, 1.0}) {
