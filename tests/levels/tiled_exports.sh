@@ -1,7 +1,9 @@
 # Every example level, exported by the Tiled editor itself to JSON and to TMX
 # (with the tileset in its own file and embedded, and back from JSON to TMX),
 # gives the same world: the same trace (player, entities, occupied cells,
-# draw calls), the same frames and the same lines of a walk through it.
+# draw calls), the same frames and the same lines of a walk through it; and
+# the original and every export hold to what the original file says (its
+# walls where its cells are, its things where its objects are: level-facts).
 set -euo pipefail
 : "${RAYCASTER_BUILD:?set RAYCASTER_BUILD to the build tree}"
 WORK="$(mktemp -d)"
@@ -23,11 +25,18 @@ walk() {  # LEVEL OUT
     tests/levels/walk.script >"$2/out" 2>"$2/err" || { cat "$2/err" >&2; fail "the walk in $1 did not run"; }
 }
 
+# Plays MAP and holds it to the facts of the original LEVEL.
+facts() {  # LEVEL MAP OUT
+  "$RAYCASTER_BUILD/level-facts" "$1" "$2" "$RAYCASTER_BUILD/raycaster-replay" "$3" ||
+    fail "$(basename "$2") is not played as $1 says"
+}
+
 for level in levels/*.tmx; do
   name="$(basename "$level" .tmx)"
   dir="$WORK/$name"
   mkdir -p "$dir"
   walk "$level" "$dir/original"
+  facts "$level" "$level" "$dir/facts-original"
   export_map json "$level" "$dir/$name.tmj"
   export_map tmx "$level" "$dir/$name.tmx"
   export_map json "$level" "$dir/$name-embedded.json" --embed-tilesets
@@ -42,6 +51,7 @@ for level in levels/*.tmx; do
     cmp -s "$dir/original/trace.jsonl" "$out/trace.jsonl" || fail "$(basename "$exported"): another trace than $level's"
     cmp -s "$dir/original/out" "$out/out" || fail "$(basename "$exported"): other lines than $level's"
     diff -r "$dir/original/frames" "$out/frames" >/dev/null || fail "$(basename "$exported"): other frames than $level's"
+    facts "$level" "$exported" "$out/facts"
   done
   [ "$(wc -l <"$dir/original/trace.jsonl")" = 20 ] || fail "$level: the walk ran $(wc -l <"$dir/original/trace.jsonl") frames"
   echo "$level: the same world in 5 exports"
