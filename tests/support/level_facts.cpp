@@ -44,12 +44,15 @@ double number(const std::string& tag, const std::string& name, double otherwise 
 }
 
 // Every <tile id> with its <image source>, as global IDs from firstgid.
-void read_tiles(const std::string& text, int firstgid, const fs::path& folder, std::map<int, std::string>& out) {
+void read_tiles(const std::string& text, int firstgid, const fs::path& folder,
+                std::map<int, std::string>& out) {
     const std::regex tile_re("<tile\\s[^>]*id=\"(\\d+)\"[^>]*>\\s*<image\\s[^>]*>");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), tile_re); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), tile_re); it != std::sregex_iterator();
+         ++it) {
         const std::string whole = (*it)[0].str();
         const std::string image = whole.substr(whole.find("<image"));
-        out[firstgid + std::stoi((*it)[1].str())] = (folder / attribute(image, "source")).lexically_normal().string();
+        out[firstgid + std::stoi((*it)[1].str())] =
+            (folder / attribute(image, "source")).lexically_normal().string();
     }
 }
 
@@ -124,8 +127,8 @@ struct Run {
     std::vector<Json> frames;
 };
 
-Run replay(const std::string& tool, const std::string& map, const std::string& assets_dir, const std::string& work,
-           const std::string& name, const std::string& script, bool frames) {
+Run replay(const std::string& tool, const std::string& map, const std::string& assets_dir,
+           const std::string& work, const std::string& name, const std::string& script, bool frames) {
     const std::string script_path = (fs::path(work) / (name + ".script")).string();
     std::ofstream(script_path) << script;
     const std::string trace = (fs::path(work) / (name + ".jsonl")).string();
@@ -186,12 +189,14 @@ void check_minimap(const MapFacts& f, const Run& r, std::vector<std::string>& fa
     auto origin = [scale](int cells, double at, int window) -> long {
         const long extent = static_cast<long>(cells) * scale;
         if (extent <= window) return (window - extent) / 2;
-        return static_cast<long>(std::clamp(window / 2.0 - at * scale, static_cast<double>(window - extent), 0.0));
+        return static_cast<long>(
+            std::clamp(window / 2.0 - at * scale, static_cast<double>(window - extent), 0.0));
     };
     const long ox = origin(f.width, px, 1600), oy = origin(f.height, py, 900);
     std::set<std::pair<int, int>> drawn;
     for (const Json& d : r.frames.at(1)["draws"].arr) {
-        if (d[0].str != "rect" || d[5].num != 200 || d[6].num != 200 || d[7].num != 200 || d[8].num != 100) continue;
+        if (d[0].str != "rect" || d[5].num != 200 || d[6].num != 200 || d[7].num != 200 || d[8].num != 100)
+            continue;
         const long x = static_cast<long>(d[1].num) - ox, y = static_cast<long>(d[2].num) - oy;
         if (d[3].num != scale || d[4].num != scale || x % scale != 0 || y % scale != 0) {
             faults.push_back(where(f, "a minimap cell drawn off the grid of cells"));
@@ -209,18 +214,18 @@ void check_minimap(const MapFacts& f, const Run& r, std::vector<std::string>& fa
             if (is_drawn && f.at(x, y) <= 0)
                 faults.push_back(where(f, "the minimap draws open cell (" + std::to_string(x) + ", " +
                                               std::to_string(y) + ") as a wall"));
-            if (inside && f.at(x, y) > 0 && !is_drawn && missing++ == 0)
-                first_missing = cell_name(x, y);
+            if (inside && f.at(x, y) > 0 && !is_drawn && missing++ == 0) first_missing = cell_name(x, y);
             seen += inside && is_drawn;
         }
     if (missing > 0)
-        faults.push_back(where(f, "the minimap leaves out " + std::to_string(missing) + " wall cells, the first " +
-                                      first_missing));
+        faults.push_back(where(f, "the minimap leaves out " + std::to_string(missing) +
+                                      " wall cells, the first " + first_missing));
     if (seen == 0) faults.push_back(where(f, "the minimap draws no wall at all"));
 }
 
 void check_walk_and_view(const MapFacts& f, const std::string& tool, const std::string& map,
-                         const std::string& assets_dir, const std::string& work, std::vector<std::string>& faults) {
+                         const std::string& assets_dir, const std::string& work,
+                         std::vector<std::string>& faults) {
     int cx = 0, cy = 0;
     for (const MapObject& o : f.objects)
         if (o.type == "player") {
@@ -229,7 +234,8 @@ void check_walk_and_view(const MapFacts& f, const std::string& tool, const std::
         }
     const auto [way, k] = way_to_a_wall(f, cx, cy);
     if (!way) {
-        faults.push_back(where(f, "no wall 2 to 12 cells from the player's cell along the grid (the test needs one)"));
+        faults.push_back(
+            where(f, "no wall 2 to 12 cells from the player's cell along the grid (the test needs one)"));
         return;
     }
     const int wx = cx + way->dx * k, wy = cy + way->dy * k;
@@ -240,11 +246,12 @@ void check_walk_and_view(const MapFacts& f, const std::string& tool, const std::
     script << "gun 1\nframe 0.016666668 SPACE\n";
     const Run r = replay(tool, map, assets_dir, work, "walk", script.str(), true);
     if (r.result.status != 0 || r.frames.size() != 242) {
-        faults.push_back(where(f, "the walk did not run: status " + std::to_string(r.result.status) + ", " +
-                                      r.result.err));
+        faults.push_back(where(
+            f, "the walk did not run: status " + std::to_string(r.result.status) + ", " + r.result.err));
         return;
     }
-    if (r.result.out.find("Raycast") == std::string::npos) faults.push_back(where(f, "the shot made no line"));
+    if (r.result.out.find("Raycast") == std::string::npos)
+        faults.push_back(where(f, "the shot made no line"));
 
     // Against the wall's face, less half the 0.2 hitbox, short of it by at
     // most about one frame's step at full speed.
@@ -253,9 +260,9 @@ void check_walk_and_view(const MapFacts& f, const std::string& tool, const std::
     const double along = way->dx != 0 ? end[0].num : end[1].num;
     const double gap = (face - along) * (way->dx + way->dy);
     if (!(gap >= 0.1 - 1e-9 && gap <= 0.1 + 0.15))
-        faults.push_back(where(f, std::string("the walk ") + way->name + " into wall cell (" + std::to_string(wx) +
-                                      ", " + std::to_string(wy) + ") ends " + std::to_string(gap) +
-                                      " from its face"));
+        faults.push_back(where(f, std::string("the walk ") + way->name + " into wall cell (" +
+                                      std::to_string(wx) + ", " + std::to_string(wy) + ") ends " +
+                                      std::to_string(gap) + " from its face"));
 
     // Frame 1: the centre column looks straight at the face k - 1/2 cells
     // off, so the wall stands 450 / d rows tall about the horizon, each of
@@ -280,12 +287,12 @@ void check_walk_and_view(const MapFacts& f, const std::string& tool, const std::
     while (bottom < frame.h - 1 && wall_texel(frame.at(frame.w / 2, bottom + 1))) ++bottom;
     const double half = frame.h / d / 2;
     if (std::fabs(frame.h / 2 - top - half) > 3 || std::fabs(bottom + 1 - frame.h / 2 - half) > 3)
-        faults.push_back(where(f, std::string("looking ") + way->name + " at wall cell (" + std::to_string(wx) +
-                                      ", " + std::to_string(wy) + ") " + std::to_string(d) +
-                                      " cells off, the centre column shows its texels on rows " +
-                                      std::to_string(top) + " to " + std::to_string(bottom) + ", not about " +
-                                      std::to_string(frame.h / 2 - half) + " to " +
-                                      std::to_string(frame.h / 2 + half)));
+        faults.push_back(
+            where(f, std::string("looking ") + way->name + " at wall cell (" + std::to_string(wx) + ", " +
+                         std::to_string(wy) + ") " + std::to_string(d) +
+                         " cells off, the centre column shows its texels on rows " + std::to_string(top) +
+                         " to " + std::to_string(bottom) + ", not about " +
+                         std::to_string(frame.h / 2 - half) + " to " + std::to_string(frame.h / 2 + half)));
 }
 
 }  // namespace
@@ -296,7 +303,8 @@ MapFacts read_map_facts(const std::string& tmx_path) {
     const std::string text = text_of(tmx_path);
     const fs::path folder = fs::path(tmx_path).parent_path();
     std::smatch m;
-    if (!std::regex_search(text, m, std::regex("<map\\s[^>]*>"))) throw std::runtime_error(tmx_path + ": no <map>");
+    if (!std::regex_search(text, m, std::regex("<map\\s[^>]*>")))
+        throw std::runtime_error(tmx_path + ": no <map>");
     const std::string map_tag = m[0].str();
     f.width = static_cast<int>(number(map_tag, "width"));
     f.height = static_cast<int>(number(map_tag, "height"));
@@ -306,7 +314,8 @@ MapFacts read_map_facts(const std::string& tmx_path) {
         f.fog = std::stod(m[1].str());
 
     const std::regex tileset_re("<tileset\\s[^>]*>");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), tileset_re); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), tileset_re); it != std::sregex_iterator();
+         ++it) {
         const std::string tag = (*it)[0].str();
         const int firstgid = static_cast<int>(number(tag, "firstgid"));
         const std::string source = attribute(tag, "source");
@@ -327,10 +336,12 @@ MapFacts read_map_facts(const std::string& tmx_path) {
         throw std::runtime_error(tmx_path + ": the walls layer is not the map's size");
 
     const std::regex object_re("<object\\s[^>]*>");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), object_re); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), object_re); it != std::sregex_iterator();
+         ++it) {
         const std::string tag = (*it)[0].str();
-        MapObject o{attribute(tag, "type"), static_cast<int>(number(tag, "gid")), number(tag, "x"),
-                    number(tag, "y"),       number(tag, "width"),                 number(tag, "height")};
+        MapObject o{attribute(tag, "type"), static_cast<int>(number(tag, "gid")),
+                    number(tag, "x"),       number(tag, "y"),
+                    number(tag, "width"),   number(tag, "height")};
         f.objects.push_back(o);
     }
     return f;

@@ -19,11 +19,11 @@ struct MapObject {
 
 struct MapFacts {
     std::string path;
-    int width = 0, height = 0;        // cells
-    int tile_w = 64, tile_h = 64;     // pixels a cell
-    std::vector<int> cells;           // row-major global tile IDs
-    std::map<int, std::string> tiles; // global tile ID: its image's path
-    std::vector<MapObject> objects;   // every object, the player included
+    int width = 0, height = 0;         // cells
+    int tile_w = 64, tile_h = 64;      // pixels a cell
+    std::vector<int> cells;            // row-major global tile IDs
+    std::map<int, std::string> tiles;  // global tile ID: its image's path
+    std::vector<MapObject> objects;    // every object, the player included
     double fog = 30.0;
 
     int at(int x, int y) const { return cells[static_cast<size_t>(y) * width + x]; }

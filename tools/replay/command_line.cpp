@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "game/missing_image.hpp"
 #include "os/shown.hpp"
@@ -143,6 +144,18 @@ bool parse_jobs(const std::string& text, int& jobs) {
     return true;
 }
 
+bool parse_kernels(const std::string& name, rc::KernelSet& out) {
+    const std::pair<const char*, rc::KernelSet> sets[] = {{"portable", rc::KernelSet::PORTABLE},
+                                                          {"avx2", rc::KernelSet::AVX2},
+                                                          {"avx512", rc::KernelSet::AVX512}};
+    for (const auto& [n, set] : sets)
+        if (name == n) {
+            out = set;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& error) {
@@ -158,7 +171,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             out.help = true;
             return true;
         } else if (!options_end && (arg == "--trace" || arg == "--frames" || arg == "--window" ||
-                                    arg == "--jobs" || arg == "--level")) {
+                                    arg == "--jobs" || arg == "--level" || arg == "--kernels")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -166,6 +179,13 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             if (arg == "--jobs") {
                 if (!parse_jobs(argv[++i], out.jobs)) {
                     error = "--jobs needs a whole number from 1 to " + std::to_string(MOST_JOBS);
+                    return false;
+                }
+                continue;
+            }
+            if (arg == "--kernels") {
+                if (!parse_kernels(argv[++i], out.kernels)) {
+                    error = "--kernels needs portable, avx2 or avx512";
                     return false;
                 }
                 continue;

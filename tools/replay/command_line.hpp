@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "rendering/kernels.hpp"
+
 namespace replay {
 
 struct CommandLine {
@@ -16,6 +18,9 @@ struct CommandLine {
     bool help = false;        // --help: the usage, and nothing else
     int jobs = 0;             // workers for the frame dumps; 0: default_jobs()
     std::string level_path;   // empty: the built-in level
+    // --kernels: the widest the processor has, up to these (they draw the
+    // same pixels; the choice is for tests and measurements).
+    rc::KernelSet kernels = rc::KernelSet::AVX512;
 };
 
 // The most workers --jobs may ask for.

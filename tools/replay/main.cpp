@@ -1,4 +1,5 @@
-// raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT
+// raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET]
+// SCRIPT
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -15,7 +16,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT";
+    "usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] "
+    "SCRIPT";
 constexpr const char* HELP =
     "  SCRIPT          the replay script (or a recording); - reads standard input\n"
     "  --level MAP     run it in the level of a map made in the Tiled editor (.tmx, .tmj)\n"
@@ -23,6 +25,8 @@ constexpr const char* HELP =
     "  --frames DIR    each frame as DIR/frame-NNNNNN.png\n"
     "  --window DIR    each frame as the 1600 x 900 window showed it (minimap and HUD too)\n"
     "  --jobs N        threads that deflate the frames (default: one a core, one fewer from 3 cores, at most 8)\n"
+    "  --kernels SET   portable, avx2 or avx512: the widest the processor has, up to SET (the default:\n"
+    "                  avx512); every set draws the same pixels\n"
     "  --              ends the options: a SCRIPT after it may begin with '-'\n"
     "  --help          show this text\n";
 
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
     options.frames_dir = cl.frames_dir;
     options.window_dir = cl.window_dir;
     options.jobs = cl.jobs;
+    options.kernels = cl.kernels;
     replay::WriteCheck check;
     options.check = &check;
 

@@ -1,5 +1,5 @@
-// Golden frames: each script in tests/golden is replayed through the game's
-// own frame loop, and the frame it uploads must hash to the value recorded in
+// Golden frames: each script in tests/golden is replayed by the real replay
+// tool with each kernel set, and the frame it uploads must hash to the value recorded in
 // tests/golden/frames.txt. Every recorded frame is a picture that was looked
 // at. On a mismatch the frame is left in the test's temporary directory.
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 
 #include <stb/stb_image.h>
 
-#include "replay/replay.hpp"
-#include "script/script.hpp"
+#include "rendering/kernels.hpp"
 #include "support/hash_list.hpp"
+#include "support/run_process.hpp"
 
 namespace {
 
@@ -26,31 +26,28 @@ using Golden = testsupport::Hashed;
 
 std::vector<Golden> goldens() { return testsupport::read_hash_list("tests/golden/frames.txt"); }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Over the RGBA bytes, row 0 first.
 std::string hash_pixels(const unsigned char* px, size_t n) { return testsupport::fnv1a_hex(px, n); }
 
-// Replays the script and hashes its first frame; "" when there is none.
-std::string frame_hash(const Golden& g, const fs::path& dir, rc::KernelSet set) {
-    replay::Script script;
-    std::string error;
-    const fs::path path = fs::path("tests/golden") / (g.name + ".replay");
-    if (!replay::parse_script(read_file(path), path.string(), script, error)) {
-        ADD_FAILURE() << error;
-        return "";
+const char* kernels_option(rc::KernelSet set) {
+    switch (set) {
+        case rc::KernelSet::PORTABLE: return "portable";
+        case rc::KernelSet::AVX2: return "avx2";
+        case rc::KernelSet::AVX512: return "avx512";
     }
+    return "";
+}
+
+// Replays the script with the real replay tool, as the file's header says
+// (`raycaster-replay --frames DIR NAME.replay`, here with the kernel set
+// asked for), and hashes its first frame; "" when there is none.
+std::string frame_hash(const Golden& g, const fs::path& dir, rc::KernelSet set) {
     fs::remove_all(dir);
-    replay::Options options;
-    options.frames_dir = dir.string();
-    options.kernels = set;
-    fs::create_directories(dir);
-    EXPECT_EQ(replay::run_replay(script, options), 0);
+    const std::string script = (fs::path("tests/golden") / (g.name + ".replay")).string();
+    const testsupport::ProcessResult r = testsupport::run_process(
+        {RAYCASTER_REPLAY, "--kernels", kernels_option(set), "--frames", dir.string(), script},
+        RAYCASTER_SOURCE_DIR);
+    EXPECT_EQ(r.status, 0) << r.err;
     int w = 0, h = 0, n = 0;
     unsigned char* px = stbi_load((dir / "frame-000001.png").string().c_str(), &w, &h, &n, 4);
     if (!px) return "";

@@ -57,8 +57,9 @@ TEST(LevelFacts, ALevelWrittenHereHasItsWallsWhereTheTestPutThem) {
         "tilewidth=\"64\" tileheight=\"64\" infinite=\"0\">\n"
         " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"64\" tileheight=\"64\" tilecount=\"3\" columns=\"0\">\n"
         "  <tile id=\"0\"><image width=\"64\" height=\"64\" source=\"" +
-            textures + "bricks.png\"/></tile>\n" + "  <tile id=\"1\"><image width=\"64\" height=\"64\" source=\"" +
-            textures + "stone.png\"/></tile>\n" + "  <tile id=\"2\"><image width=\"64\" height=\"64\" source=\"" +
+            textures + "bricks.png\"/></tile>\n" +
+            "  <tile id=\"1\"><image width=\"64\" height=\"64\" source=\"" + textures +
+            "stone.png\"/></tile>\n" + "  <tile id=\"2\"><image width=\"64\" height=\"64\" source=\"" +
             textures + "coin.png\"/></tile>\n" +
             " </tileset>\n"
             " <layer id=\"1\" name=\"walls\" width=\"10\" height=\"8\">\n"

@@ -19,6 +19,7 @@
 #include "replay/replay.hpp"
 #include "script/script_file.hpp"
 #include "support/hash_list.hpp"
+#include "support/run_process.hpp"
 
 namespace {
 
@@ -77,5 +78,32 @@ TEST(Recordings, EveryRecordingReplaysToItsTraceWithEveryKernelSet) {
     for (const auto& entry : fs::directory_iterator(FOLDER)) {
         if (entry.path().extension() != ".script") continue;
         EXPECT_TRUE(listed.count(entry.path().filename().string())) << entry.path() << " has no hash";
+    }
+}
+
+// The same recordings through the real program as a user runs it (with
+// --level where one was made in a level), with each kernel set.
+TEST(Recordings, TheReplayToolPlaysEveryRecordingToItsTrace) {
+    const std::vector<Recorded> all = testsupport::read_hash_list((FOLDER / "traces.txt").string());
+    ASSERT_GE(all.size(), 2u);
+    const std::pair<const char*, rc::KernelSet> sets[] = {{"avx512", rc::KernelSet::AVX512},
+                                                          {"avx2", rc::KernelSet::AVX2},
+                                                          {"portable", rc::KernelSet::PORTABLE}};
+    testsupport::TempDir dir;
+    for (const Recorded& r : all) {
+        for (const auto& [name, set] : sets) {
+            if (!rc::kernels_available(set)) continue;
+            SCOPED_TRACE(r.name + " with --kernels " + name);
+            std::vector<std::string> args{RAYCASTER_REPLAY, "--kernels", name, "--trace",
+                                          dir.file("t.jsonl")};
+            if (!r.more.empty()) {
+                args.push_back("--level");
+                args.push_back(r.more);
+            }
+            args.push_back((FOLDER / r.name).string());
+            const testsupport::ProcessResult p = testsupport::run_process(args, RAYCASTER_SOURCE_DIR);
+            ASSERT_EQ(p.status, 0) << p.err;
+            EXPECT_EQ(hash_text(testsupport::read_file(dir.file("t.jsonl")) + p.out), r.hash);
+        }
     }
 }
