@@ -3,7 +3,8 @@
 
 The replay tool records the window's clear, rectangles and lines in its trace
 (--trace FILE); this turns one frame's list into the 1600 x 900 picture the
-window shows, which is how docs/minimap.png is made:
+window shows (the replay tool's --window draws the same picture, which is how
+docs/make_pictures.sh makes docs/minimap.png):
 
     printf 'frame 0.016 RIGHT_ALT\\nframe 0.016\\n' > /tmp/minimap.txt
     build/raycaster-replay --trace /tmp/minimap.jsonl /tmp/minimap.txt
