@@ -11,8 +11,8 @@ docs/make_pictures.sh makes docs/minimap.png):
     docs/draws_to_png.py /tmp/minimap.jsonl docs/minimap.png
 
 Rectangles are filled over [x, x + w) x [y, y + h) and lines drawn one pixel
-wide, both blended by their alpha over what is below, as the window does. The
-frame texture ("npatch") is not painted: use the frame dumps for the 3D view.
+wide without their end point, both blended by their alpha over what is below,
+as the window does. The frame texture ("npatch") is not painted: use the frame dumps for the 3D view.
 The collision step's red boxes come after the minimap's last line in the
 list; they are issued after the frame is presented, so they are left out.
 
@@ -20,6 +20,7 @@ It runs on Debian's Python (/usr/bin/python3) with Debian's python3-pil,
 which scripts/setup installs.
 """
 import json
+import math
 import sys
 
 from PIL import Image
@@ -42,21 +43,18 @@ def rect(px, x, y, w, h, c):
             blend(px, xx, yy, c)
 
 
+def lround(v):
+    """Rounds half away from zero, as C's lround does."""
+    return math.floor(v + 0.5) if v >= 0 else -math.floor(-v + 0.5)
+
+
 def line(px, x1, y1, x2, y2, c):
-    dx, dy = abs(x2 - x1), -abs(y2 - y1)
-    sx, sy = (1 if x1 < x2 else -1), (1 if y1 < y2 else -1)
-    err = dx + dy
-    while True:
-        blend(px, x1, y1, c)
-        if x1 == x2 and y1 == y2:
-            return
-        e2 = 2 * err
-        if e2 >= dy:
-            err += dy
-            x1 += sx
-        if e2 <= dx:
-            err += dx
-            y1 += sy
+    """One pixel a step along the longer axis, the end point left out, as the
+    window's graphics card leaves it (and as the replay tool's --window draws)."""
+    steps = max(abs(x2 - x1), abs(y2 - y1))
+    for i in range(steps):
+        t = i / steps
+        blend(px, lround(x1 + (x2 - x1) * t), lround(y1 + (y2 - y1) * t), c)
 
 
 def write_png(path, px):

@@ -65,7 +65,8 @@ struct Case {
 TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
     const std::string long_name(5000, 'a');
     const std::string usage =
-        " (usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT)\n";
+        " (usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels "
+        "SET] SCRIPT)\n";
     const Case cases[] = {
         {{"--trace", "old.jsonl", "--frames", "somefile", "s.script"},
          "/dev/null",
@@ -128,6 +129,12 @@ TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
         {{"--jobs", "2x", "s.script"},
          "/dev/null",
          "raycaster-replay: --jobs needs a whole number from 1 to 64" + usage},
+        {{"--kernels", "AVX2", "--trace", "old.jsonl", "s.script"},
+         "/dev/null",
+         "raycaster-replay: --kernels needs portable, avx2 or avx512" + usage},
+        {{"--trace", "old.jsonl", "s.script", "--kernels"},
+         "/dev/null",
+         "raycaster-replay: --kernels needs a value" + usage},
         {{"--trace", "old.jsonl", "sub"}, "/dev/null", "sub:0: cannot read the script: Is a directory\n"},
         {{"--trace", "old.jsonl", "-"}, ".", "-:0: cannot read the script: Is a directory\n"},
         {{"--trace", "old.jsonl", "-"}, "", "-:0: cannot read the script: standard input is closed\n"},
@@ -176,7 +183,7 @@ TEST(ReplayCommandLine, HelpPrintsTheUsageAndRunsNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(
             r.out.rfind(
-                "usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] SCRIPT\n",
+                "usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] SCRIPT\n",
                 0),
             0u)
             << r.out;

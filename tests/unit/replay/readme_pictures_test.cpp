@@ -37,14 +37,15 @@ TEST(ReadmePictures, AreWhatTheProgramsDrawNow) {
     const std::string readme = testsupport::read_file(root + "/README.md");
     std::vector<std::string> shown;
     const std::regex picture(R"(!\[[^\]]*\]\((docs/[^)]+\.png)\))");
-    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), picture); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), picture); it != std::sregex_iterator();
+         ++it)
         shown.push_back((*it)[1].str());
     ASSERT_GE(shown.size(), 3u) << "the README shows fewer pictures than it did";
 
     testsupport::TempDir out;
     const std::string build = fs::path(RAYCASTER_REPLAY).parent_path().string();
-    const testsupport::ProcessResult r =
-        testsupport::run_process({"/bin/bash", root + "/docs/make_pictures.sh", build, out.path()}, root);
+    const testsupport::ProcessResult r = testsupport::run_process(
+        {"/bin/bash", root + "/docs/make_pictures.sh", build, out.path()}, root);
     ASSERT_EQ(r.status, 0) << r.err;
     for (const std::string& name : shown) {
         SCOPED_TRACE(name);

@@ -2,6 +2,7 @@
 // output, trace and frame dumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "model/lines.hpp"
 #include "replay/trace.hpp"
 #include "script/script.hpp"
+#include "support/json.hpp"
 #include "support/run_process.hpp"
 
 using testsupport::run_process;
@@ -265,24 +267,49 @@ TEST(ReplayTool, AMissingFallbackImageStopsWithStatusOne) {
 }
 
 TEST(ReplayTool, TheMinimapPictureIsWhatItsTracePaints) {
-    // docs/minimap.png, made as the README shows, with Debian's Python and PIL.
+    // The trace's draw calls painted with Debian's Python and PIL are the
+    // window's picture (--window), but for the collision step's red boxes:
+    // the painter leaves them out, and the window shows them under the next
+    // frame's drawing.
     TempDir dir;
     dir.add_assets();
-    auto r = run_replay_tool(dir, {"--trace", "minimap.jsonl", "-"}, "frame 0.016 RIGHT_ALT\nframe 0.016\n");
+    auto r = run_replay_tool(dir, {"--trace", "minimap.jsonl", "--window", "window", "-"},
+                             "frame 0.016 RIGHT_ALT\nframe 0.016\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string painter = std::string(RAYCASTER_SOURCE_DIR) + "/docs/draws_to_png.py";
     auto p = run_process({"/usr/bin/python3", painter, "minimap.jsonl", "minimap.png"}, dir.path());
     ASSERT_EQ(p.status, 0) << p.err;
-    auto pixels = [](const std::string& path) {
-        int w = 0, h = 0, n = 0;
-        unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 3);
-        std::string rgb = px ? std::string(reinterpret_cast<char*>(px), size_t(w) * h * 3) : "";
-        stbi_image_free(px);
-        return std::to_string(w) + "x" + std::to_string(h) + ":" + rgb;
+    struct Box {
+        double x, y, w, h;
     };
-    const std::string made = pixels(dir.file("minimap.png"));
-    EXPECT_EQ(made.substr(0, 9), "1600x900:");
-    EXPECT_TRUE(made == pixels(std::string(RAYCASTER_SOURCE_DIR) + "/docs/minimap.png"));
+    std::vector<Box> red;
+    for (const std::string& line : split_lines(testsupport::read_file(dir.file("minimap.jsonl"))))
+        for (const testsupport::Json& d : testsupport::parse_json(line)["draws"].arr)
+            if (d[0].str == "rect" && d[5].num == 255 && d[6].num == 0 && d[7].num == 0)
+                red.push_back({d[1].num, d[2].num, d[3].num, d[4].num});
+    ASSERT_FALSE(red.empty());
+    int w = 0, h = 0, n = 0, ww = 0, wh = 0;
+    unsigned char* made = stbi_load(dir.file("minimap.png").c_str(), &w, &h, &n, 3);
+    unsigned char* window = stbi_load(dir.file("window/frame-000002.png").c_str(), &ww, &wh, &n, 3);
+    ASSERT_TRUE(made && window);
+    ASSERT_EQ(w, 1600);
+    ASSERT_EQ(h, 900);
+    ASSERT_EQ(ww, w);
+    ASSERT_EQ(wh, h);
+    long differ = 0, boxed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 3;
+            if (std::memcmp(made + i, window + i, 3) == 0) continue;
+            const bool in_box = std::any_of(red.begin(), red.end(), [&](const Box& b) {
+                return x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+            });
+            (in_box ? boxed : differ) += 1;
+        }
+    stbi_image_free(made);
+    stbi_image_free(window);
+    EXPECT_EQ(differ, 0) << "pixels outside the red boxes differ";
+    EXPECT_GT(boxed, 0) << "the window's picture shows no red box";
 }
 
 TEST(ReplayTrace, NumbersReadBackExactlyAndNonFiniteOnesAreStrings) {
