@@ -17,8 +17,8 @@ void build_level(World& world, Player& player, EntityList& entities, SpriteList&
     world.resize(MAP_SIZE, MAP_SIZE);
     for (int y = 0; y < MAP_SIZE; ++y)
         for (int x = 0; x < MAP_SIZE; ++x)
-            if (y == 0 || x == y) world.at(x, y) = WALL;
-    world.at(1, 5) = WALL;
+            if (y == 0 || x == y) world.set(x, y, WALL);
+    world.set(1, 5, WALL);
 
     player = Player{};
     player.pos = {3.0, 6.0};

@@ -97,8 +97,8 @@ struct World {
     // The same for writing: cells shared with a level are copied first.
     std::vector<MapCell>& map_for_writing();
     int64_t index(int64_t x, int64_t y) const { return cell_index(x, y, width); }
-    MapCell& at(int64_t x, int64_t y) { return map_for_writing()[static_cast<size_t>(index(x, y))]; }
     MapCell at(int64_t x, int64_t y) const { return (*cells_)[static_cast<size_t>(index(x, y))]; }
+    void set(int64_t x, int64_t y, MapCell v) { map_for_writing()[static_cast<size_t>(index(x, y))] = v; }
     int64_t cells() const { return int64_t{width} * height; }
     // The map square: (0, 0) to (width, height), far edges included.
     Rect rect() const { return Rect{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)}; }

@@ -33,7 +33,7 @@ void apply_command(const replay::Command& c, const replay::Script& script, Game&
             if (c.level < script.levels.size()) reload_level(g, *script.levels[c.level]);
             break;
         case Kind::CELL:
-            if (g.world.grid().inside(c.cell.x, c.cell.y)) g.world.at(c.cell.x, c.cell.y) = c.cell.value;
+            if (g.world.grid().inside(c.cell.x, c.cell.y)) g.world.set(c.cell.x, c.cell.y, c.cell.value);
             break;
     }
 }

@@ -66,7 +66,7 @@ TEST(LevelMinimap, SmallLevelsFitTheWindowCentredLargeOnesFollowThePlayer) {
 
 TEST(LevelMinimap, DrawsOnlyTheCellsInTheWindowThenTheMarkerAndLines) {
     World w = sized(4096, 4096);
-    for (int64_t i = 0; i < 4096; ++i) w.at(i, 2048) = 5;  // a row of walls through the middle
+    for (int64_t i = 0; i < 4096; ++i) w.set(i, 2048, 5);  // a row of walls through the middle
     const Player p = at({2048.5, 2050.5});
     headless::clear_draws();
     draw_level_minimap(w, p);

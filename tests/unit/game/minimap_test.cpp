@@ -53,10 +53,10 @@ TEST(RenderMinimap, StartStateDrawsCellsMarkerAndLines) {
 
 TEST(RenderMinimap, OnlyCellsAboveZeroAreDrawn) {
     World world{};
-    world.at(4, 2) = -1;
-    world.at(7, 3) = 1;
-    world.at(0, 29) = 32767;
-    world.at(5, 5) = -32768;
+    world.set(4, 2, -1);
+    world.set(7, 3, 1);
+    world.set(0, 29, 32767);
+    world.set(5, 5, -32768);
     Player player{};
     player.pos = {10.0, 10.0};
     std::vector<DrawCall> d = draw(world, player);

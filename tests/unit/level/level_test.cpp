@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 #include "level/level.hpp"
 #include "support/level.hpp"
@@ -63,4 +66,46 @@ TEST(SimLevel, WallsPlayerAndEntitiesAsBuilt) {
     }
     EXPECT_TRUE(level.sprites.empty());
     EXPECT_TRUE(world.occupied_cells.empty());
+}
+
+// A level's grid is held once: the world shares the level's cells until it
+// writes one, a write copies them (the level and any other world keep
+// theirs), and cells that are not width x height never reach a world.
+TEST(SimLevel, ALevelsGridIsSharedUntilWrittenAndAlwaysItsSize) {
+    LevelData level;
+    level.width = 3;
+    level.height = 2;
+    level.cells = std::make_shared<const std::vector<MapCell>>(std::vector<MapCell>{1, 0, 2, 0, 0, 3});
+    World a, b;
+    Player p;
+    EntityList e;
+    SpriteList s;
+    build_level(level, a, p, e, s);
+    build_level(level, b, p, e, s);
+    EXPECT_EQ(a.map().data(), level.cells->data()) << "the grid was copied";
+    EXPECT_EQ(a.grid().at(2, 1), 3);
+    EXPECT_EQ(a.rect().w, 3.0f);
+    a.set(1, 1, 7);
+    EXPECT_EQ(a.at(1, 1), 7);
+    EXPECT_EQ((*level.cells)[4], 0);
+    EXPECT_EQ(b.at(1, 1), 0);
+    EXPECT_EQ(b.map().data(), level.cells->data());
+
+    struct Bad {
+        int32_t w, h;
+        size_t cells;
+        bool none;
+    };
+    for (const Bad& bad : {Bad{3, 2, 0, true}, Bad{3, 2, 0, false}, Bad{3, 2, 5, false}, Bad{3, 2, 7, false},
+                           Bad{-3, -2, 6, false}}) {
+        LevelData short_level = level;
+        short_level.width = bad.w;
+        short_level.height = bad.h;
+        short_level.cells = bad.none ? nullptr
+                                     : std::make_shared<const std::vector<MapCell>>(
+                                           std::vector<MapCell>(bad.cells, 1));
+        EXPECT_THROW(build_level(short_level, b, p, e, s), std::length_error) << bad.w << " x " << bad.h;
+        EXPECT_EQ(b.width, 3);
+        EXPECT_EQ(b.map().size(), 6u) << "a refused grid changed the world";
+    }
 }

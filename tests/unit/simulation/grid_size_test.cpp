@@ -52,7 +52,7 @@ TEST(GridSize, RaysWalkAndLeaveGridsOfAnySize) {
     };
     for (const Case& c : cases) {
         World w = sized(c.w, c.h);
-        for (const auto& [x, y] : c.walls) w.at(x, y) = 3;
+        for (const auto& [x, y] : c.walls) w.set(x, y, 3);
         const RaycastHit hit = cast_ray(w.grid(), c.og, c.dir);
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hit.hit, c.hit);
@@ -76,7 +76,7 @@ TEST(GridSize, BodiesCollideAndLeaveByTheWorldsOwnSquare) {
     };
     for (const Case& c : cases) {
         World w = sized(c.w, c.h);
-        if (c.w > 40) w.at(40, 40) = 3;
+        if (c.w > 40) w.set(40, 40, 3);
         simtest::frame_input(0.0625f);
         Body body = new_body(0.2, 0.2);
         body.vel = c.vel;
@@ -121,7 +121,7 @@ TEST(GridSize, TheShotFindsEntitiesPastThirtyAndLeavesItsScratchClear) {
     EXPECT_TRUE(ray_hits(w, p.pos, {1, 0}, ents));
     EXPECT_FALSE(ray_hits(w, p.pos, {-1, 0}, ents));
     for (MapCell c : w.shot_cells) ASSERT_EQ(c, 0);
-    w.at(50, 2) = 3;  // a wall in front settles it
+    w.set(50, 2, 3);  // a wall in front settles it
     w.occupied_cells.clear();
     EXPECT_TRUE(ray_hits(w, p.pos, {1, 0}, ents));
 }

@@ -31,7 +31,7 @@ inline rc::World open_world() {
     return w;
 }
 
-inline void put(rc::World& w, int x, int y, rc::MapCell v = 3) { w.at(x, y) = v; }
+inline void put(rc::World& w, int x, int y, rc::MapCell v = 3) { w.set(x, y, v); }
 
 inline rc::Entity entity(rc::EntityType type, Vec2 pos, Vec2 scale = {1.0, 1.0}) {
     return rc::Entity{rc::new_sprite(0, 0.0, {1.0, 1.0}), pos, type, rc::new_body(scale.x, scale.y), false};
