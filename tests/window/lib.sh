@@ -187,3 +187,18 @@ frame_shown() {
   done
   return 1
 }
+
+# Prints the newest of the replay tool's window pictures in DIR
+# (frame-NNNNNN.png, 1600 x 900) that the screenshot SHOT is, pixel for pixel;
+# false if it is none of them.
+picture_shown() {
+  local shot="$1" dir="$2" n f
+  for ((n = $(ls "$dir" | wc -l); n > 0; n--)); do
+    f="$(printf '%s/frame-%06d.png' "$dir" "$n")"
+    if "$RAYCASTER_BUILD/window-check" fitted "$shot" "$f" 2>/dev/null; then
+      echo "$f"
+      return 0
+    fi
+  done
+  return 1
+}

@@ -3,7 +3,6 @@
 # the game writes the lines the replay tool writes for it, and the window
 # shows, pixel for pixel, one of the replay tool's pictures of those frames.
 source "$(dirname "$0")/lib.sh"
-check="$RAYCASTER_BUILD/window-check"
 rec=tests/recordings/small_level.script
 
 "$RAYCASTER_BUILD/raycaster-replay" --level levels/small.tmx --window "$WORK/replay" "$rec" >"$WORK/replay.out" ||
@@ -17,13 +16,6 @@ wait_game 30
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
 game_lines | diff "$WORK/replay.out" - >&2 || fail "the game's lines differ from the replay tool's"
 
-found=""
-for ((n = $(ls "$WORK/replay" | wc -l); n > 0; n--)); do
-  f="$(printf '%s/frame-%06d.png' "$WORK/replay" "$n")"
-  if "$check" fitted "$WORK/shot.png" "$f" 2>/dev/null; then
-    found="$f"
-    break
-  fi
-done
+found="$(picture_shown "$WORK/shot.png" "$WORK/replay")" || found=""
 [ -n "$found" ] || fail "the window showed none of the replay's pictures"
 echo "ok: the window showed $(basename "$found")"

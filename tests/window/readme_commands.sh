@@ -6,7 +6,6 @@
 # pictures are held to the level file's own facts elsewhere (level-facts), so
 # a level whose walls are lost in the window fails here.
 source "$(dirname "$0")/lib.sh"
-check="$RAYCASTER_BUILD/window-check"
 root="$(pwd)"
 [ "$(cd "$RAYCASTER_BUILD/.." && pwd)" = "$root" ] && [ "$(basename "$RAYCASTER_BUILD")" = build ] ||
   { echo "skipped: scripts/run builds and runs build/ of the repository, not $RAYCASTER_BUILD"; exit 0; }
@@ -20,7 +19,7 @@ made=()
 trap 'rc=$?; rm -f "${made[@]}"; (exit $rc); cleanup' EXIT
 
 play_and_check() {  # NAME [ARGUMENT...]
-  local name="$1" rec="$WORK/$1.script" shot="" n f found=""
+  local name="$1" rec="$WORK/$1.script" shot="" found=""
   shift
   start_game . "$@" --record "$rec"
   sleep 2
@@ -41,15 +40,7 @@ play_and_check() {  # NAME [ARGUMENT...]
   # A recording made in a level names the level itself.
   "$RAYCASTER_BUILD/raycaster-replay" --window "$WORK/$name-window" "$rec" >/dev/null ||
     fail "$name: the replay tool did not play the recording"
-  n="$(ls "$WORK/$name-window" | wc -l)"
-  [ "$n" -gt 0 ] || fail "$name: the replay drew no picture"
-  for ((; n > 0; n--)); do
-    f="$(printf '%s/frame-%06d.png' "$WORK/$name-window" "$n")"
-    if "$check" fitted "$WORK/$name.png" "$f" 2>/dev/null; then
-      found="$f"
-      break
-    fi
-  done
+  found="$(picture_shown "$WORK/$name.png" "$WORK/$name-window")" || found=""
   [ -n "$found" ] || fail "$name: the screenshot is none of the replay's pictures of the same frames"
   echo "$name: the screenshot is $(basename "$found") of the replay"
 }

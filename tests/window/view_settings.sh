@@ -21,11 +21,7 @@ wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
 
 "$RAYCASTER_BUILD/raycaster-replay" --window "$WORK/replay" "$rec" >/dev/null || fail "the recording did not replay"
-found=""
-for ((n = $(ls "$WORK/replay" | wc -l); n > 0; n--)); do
-  f="$(printf '%s/frame-%06d.png' "$WORK/replay" "$n")"
-  "$check" fitted "$WORK/view.png" "$f" 2>/dev/null && { found="$f"; break; }
-done
+found="$(picture_shown "$WORK/view.png" "$WORK/replay")" || found=""
 [ -n "$found" ] || fail "the 90-degree view is none of the replay's pictures"
 # The same frames at the built-in field of view look otherwise.
 sed '/^fov /d' "$rec" >"$WORK/plain.script"
