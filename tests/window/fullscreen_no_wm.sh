@@ -13,13 +13,14 @@ frame="$WORK/replay/frame-000001.png"
 # The PNG's size as WIDTHxHEIGHT, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'; }
 
-for screen in 1920x1080 1366x768; do
+# Each screen with the window the game opens on it.
+for sizes in "1920x1080 1600x900" "1366x768 1360x765"; do
+  read -r screen window <<<"$sizes"
   start_xvfb "$screen"
   mkdir -p "$WORK/$screen"
   start_game "$WORK/$screen"
-  sleep 2
+  wait_size "$window" "opened on a $screen screen"
   before="$(window_place)"
-  read -r _ _ w h <<<"$before"
   press_key F11 0.1
   wait_size "$screen" "F11 on a $screen screen with no window manager"
   read -r x y _ _ <<<"$(window_place)"
@@ -37,7 +38,7 @@ for screen in 1920x1080 1366x768; do
   [ "$(png_size "$shot")" = "$screen" ] || fail "$screen: the screenshot is $(png_size "$shot"), not the screen"
   "$check" fitted "$shot" "$frame" || fail "$screen: the game's screenshot does not show the whole picture fitted"
   press_key F11 0.1
-  wait_size "${w}x$h" "F11 again on a $screen screen"
+  wait_size "$window" "F11 again on a $screen screen"
   [ "$(window_place)" = "$before" ] || fail "$screen: back from fullscreen at $(window_place), not $before"
   screenshot "$WORK/$screen/again.png"
   "$check" fitted "$WORK/$screen/again.png" "$frame" || fail "$screen: back from fullscreen, the picture is not whole"

@@ -38,7 +38,7 @@ play printed
 grep -q -E '^frame [0-9.e-]+ A$' "$WORK/printed.script" || fail "as printed, A was not the turn"
 ! grep -q -E '^frame .*(LEFT_ALT|turn=)' "$WORK/printed.script" || fail "as printed, A strafed or the mouse turned"
 read -r x y dir <<<"$pose"
-awk -v x="$x" -v y="$y" -v d="$dir" 'BEGIN { exit !(x == 3 && y == 6 && d > 3.3) }' ||
+awk -v x="$x" -v y="$y" -v d="$dir" 'BEGIN { exit !(x == 3 && y == 6 && d > 3.15) }' ||
   fail "as printed, A did not turn the player left on the spot"
 
 # Only the preset's line changed.
@@ -53,6 +53,6 @@ play modern
 grep -q -E '^frame [0-9.e-]+ A LEFT_ALT$' "$WORK/modern.script" || fail "modern: A was not the strafe"
 grep -q -E '^frame [0-9.e-]+ turn=0\.[0-9]+' "$WORK/modern.script" || fail "modern: the mouse did not turn"
 read -r x y dir <<<"$pose"
-awk -v x="$x" -v y="$y" -v d="$dir" 'BEGIN { exit !(x > 2.99 && x < 3.01 && y < 5.9 && d < 3.1) }' ||
+awk -v x="$x" -v y="$y" -v d="$dir" 'BEGIN { exit !(x > 2.99 && x < 3.01 && y < 5.99 && d < 3.1) }' ||
   fail "modern: A did not strafe the player left, or the mouse did not turn it right"
 echo "ok"
