@@ -19,6 +19,7 @@
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
 #include "window/key_names.hpp"
+#include "window/toml_error.hpp"
 
 namespace rc {
 
@@ -264,7 +265,7 @@ bool parse_settings(std::string_view text, const std::string& name, Settings& ou
         out = std::move(s);
         return true;
     } catch (const toml::parse_error& e) {
-        error = name + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+        error = name + ":" + std::to_string(e.source().begin.line) + ": " + plain_toml_error(e.description());
     } catch (const Fault& f) {
         error = name + ":" + std::to_string(f.line) + ": " + f.what;
     }
@@ -292,30 +293,41 @@ std::string key_list_text(const std::vector<int>& codes) {
     return s + "]";
 }
 
+// An action's line, commented out: the preset decides the keys until the
+// player takes the "#" away. The comment names the modern keys where they differ.
+std::string action_line(int a, const Bindings& classic, const Bindings& modern) {
+    std::string line = "# " + std::string(ACTION_NAMES[a].key) + " = " + key_list_text(classic.keys[a]);
+    line.resize(std::max<size_t>(line.size() + 2, 26), ' ');
+    line += std::string("# ") + ACTION_NAMES[a].what;
+    if (modern.keys[a] != classic.keys[a]) line += "; modern: " + key_list_text(modern.keys[a]);
+    return line + "\n";
+}
+
 }  // namespace
 
 std::string default_settings_text() {
-    const Settings d;
+    const Bindings classic = classic_bindings();
+    const Bindings modern = modern_bindings();
     std::ostringstream o;
     o << "# raycaster settings: save as ~/.config/raycaster/settings.toml\n"
          "# ($XDG_CONFIG_HOME/raycaster/settings.toml), or name it with --settings FILE.\n"
-         "# Every value here is the default; a setting left out keeps it.\n"
+         "# Every value here is the default; a setting left out keeps it. A line\n"
+         "# \"# name = value\" is one the preset decides: it shows the classic value,\n"
+         "# and taking away its \"#\" sets it whatever the preset.\n"
          "\n"
          "[keys]\n"
-         "# \"classic\": the keys below. \"modern\": W/S walk, A/D strafe, the arrows\n"
-         "# and the mouse turn, Tab the map, the left mouse button fires too.\n"
-         "# The lists given beside a preset replace its own for that action.\n"
+         "# \"classic\": the game's own keys, as below. \"modern\": W/S walk, A/D strafe,\n"
+         "# the arrows and the mouse turn, Tab the map, the left mouse button fires too.\n"
          "preset = \"classic\"\n"
          "# Each action takes a list of keys: letters, digits as ZERO to NINE, SPACE,\n"
          "# ENTER, TAB, UP, DOWN, LEFT, RIGHT, LEFT_ALT, RIGHT_CONTROL, F1 to F12,\n"
          "# KP_0 to KP_9, MOUSE_LEFT, MOUSE_RIGHT, ... (raylib's names without KEY_).\n"
-         "# A key does one action; Escape always quits.\n";
-    for (int a = 0; a < ACTION_COUNT; ++a)
-        o << ACTION_NAMES[a].key << " = " << key_list_text(d.keys.keys[a]) << "  # " << ACTION_NAMES[a].what
-          << "\n";
+         "# A list given here replaces the preset's for that action. A key does one\n"
+         "# action; Escape always quits.\n";
+    for (int a = 0; a < ACTION_COUNT; ++a) o << action_line(a, classic, modern);
     o << "\n"
          "[mouse]\n"
-         "turn = false         # capture the pointer; moving it sideways turns\n"
+         "# turn = false       # capture the pointer; moving it sideways turns; modern: true\n"
          "sensitivity = 1.0    # 1 turns 0.0025 radians a pixel\n"
          "invert = false       # turn the other way\n"
          "\n"

@@ -8,6 +8,7 @@
 #include "os/shown.hpp"
 #include "window/keyboard_input.hpp"
 #include "window/screenshot_file.hpp"
+#include "window/window_manager.hpp"
 
 namespace rc {
 
@@ -52,6 +53,30 @@ void WindowScreen::keep_on_monitor() {
     if (left + GetScreenWidth() <= monitor_w && top + GetScreenHeight() <= monitor_h) return;
     const Box fit = fit_16_9(monitor_w - 2 * left, monitor_h - top - left);
     if (fit.w > 0) SetWindowSize(fit.w, fit.h);
+}
+
+// Borderless fullscreen is the window manager's to grant. With none there
+// to answer the request the window would keep its size while the picture
+// was laid out for the monitor; the window is given the monitor's size and
+// place instead, which is all fullscreen is on a display without one.
+void WindowScreen::toggle_fullscreen() {
+    if (fills_monitor_) {
+        SetWindowSize(windowed_.w, windowed_.h);
+        SetWindowPosition(windowed_.x, windowed_.y);
+        fills_monitor_ = false;
+        return;
+    }
+    if (IsWindowState(FLAG_BORDERLESS_WINDOWED_MODE) || window_manager_grants_fullscreen(GetWindowHandle())) {
+        ToggleBorderlessWindowed();
+        return;
+    }
+    const Vector2 at = GetWindowPosition();
+    windowed_ = Box{static_cast<int>(at.x), static_cast<int>(at.y), GetScreenWidth(), GetScreenHeight()};
+    const int monitor = GetCurrentMonitor();
+    const Vector2 origin = GetMonitorPosition(monitor);
+    SetWindowPosition(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    SetWindowSize(GetMonitorWidth(monitor), GetMonitorHeight(monitor));
+    fills_monitor_ = true;
 }
 
 void WindowScreen::fit_picture() {
@@ -112,7 +137,7 @@ void WindowScreen::end_picture() {
 void WindowScreen::after_present() {
     keep_on_monitor();
     if (any_pressed(settings_.keys[Action::SCREENSHOT])) shot_wanted_ = true;
-    if (any_pressed(settings_.keys[Action::FULLSCREEN])) ToggleBorderlessWindowed();
+    if (any_pressed(settings_.keys[Action::FULLSCREEN])) toggle_fullscreen();
     // The simulation that follows draws the collision step's obstacle boxes,
     // which show in the next picture: in a scaled window they belong in the
     // target too.

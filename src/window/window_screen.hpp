@@ -32,6 +32,7 @@ public:
 
 private:
     void keep_on_monitor();
+    void toggle_fullscreen();
     void fit_picture();
     void draw_into_target();
     void draw_into_window();
@@ -42,6 +43,10 @@ private:
     // Frames left in which a window made to fit a small monitor is checked
     // against it once the window manager has placed it.
     int settle_frames_ = 0;
+    // With no window manager to grant fullscreen the window is made the
+    // monitor's size itself, and windowed_ is where it goes back to.
+    bool fills_monitor_ = false;
+    Box windowed_{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
     int next_shot_ = 1;
     bool shot_wanted_ = false;
     // At exactly 1600 x 900 the picture is drawn straight into the window, as

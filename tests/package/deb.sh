@@ -37,7 +37,7 @@ diff -u "$work/expected" "$work/files" || fail "the package's file list differs"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section"
 depends="$(dpkg-deb -f "$deb" Depends)"
 names="$(tr ',' '\n' <<<"$depends" | awk '{ print $1 }')"
-for lib in libc6 libsdl2-2.0-0 libstdc++6 libgl1; do
+for lib in libc6 libsdl2-2.0-0 libstdc++6 libgl1 libx11-6; do
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 grep -q raylib <<<"$depends" && fail "Depends names raylib, which is linked in: $depends"

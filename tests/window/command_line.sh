@@ -139,6 +139,13 @@ run
 [ "$err" = "$XDG_CONFIG_HOME/raycaster/settings.toml:2: view.hud must be true or false" ] || fail "bad default file: $err"
 [ "$(cat "$WORK/kept.script")" = "keep me" ] || fail "a bad settings file emptied the recording's file"
 rm "$XDG_CONFIG_HOME/raycaster/settings.toml"
+# A syntax fault is said in plain words: here a string left open on line 3.
+printf '[view]\nhud = true\nscale = "fit\nfps = 60\n' >"$WORK/open.toml"
+run --settings "$WORK/open.toml"
+[ "$status" = 2 ] || fail "an unclosed string: exit status $status, not 2"
+[ "$err" = "$WORK/open.toml:3: a string is not closed: end it with \" on the same line" ] ||
+  fail "an unclosed string: '$err'"
+[ -z "$out" ] || fail "an unclosed string: the game got as far as starting"
 
 
 # A bad level is refused before the window opens, with the replay tool's line.

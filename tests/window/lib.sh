@@ -135,6 +135,15 @@ press_key() {
   xdotool keyup "$1"
 }
 
+# Moves the pointer right in ten steps of 40 pixels, as a hand would, so that
+# the game sees motion over several frames.
+mouse_right() {
+  for _ in $(seq 10); do
+    xdotool mousemove_relative -- 40 0
+    sleep 0.05
+  done
+}
+
 # Waits up to $1 seconds for the game to end and sets GAME_STATUS to its exit
 # status. It must run in this shell, not in a $(...) subshell: only the shell
 # that started the game can collect its status.

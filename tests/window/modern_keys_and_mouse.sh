@@ -16,10 +16,7 @@ sleep 0.2
 xdotool keydown a
 sleep 0.3
 xdotool keyup a
-for _ in $(seq 10); do
-  xdotool mousemove_relative -- 40 0
-  sleep 0.05
-done
+mouse_right
 sleep 0.3
 press_key Escape
 wait_game 10

@@ -40,7 +40,62 @@ TEST(Settings, ThePrintedDefaultsReadBackAsTheDefaults) {
     EXPECT_TRUE(same(parsed(""), Settings{}));
     // Every action is in the file, each with its comment.
     for (const ActionName& a : ACTION_NAMES)
-        EXPECT_NE(text.find(std::string("\n") + a.key + " = "), std::string::npos);
+        EXPECT_NE(text.find(std::string("\n# ") + a.key + " = "), std::string::npos);
+}
+
+namespace {
+
+// The text with every "from" (which must be there) replaced by "to".
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The list after "key = " or "modern: " on a printed line, as a one-line file
+// that gives it to the action.
+std::string list_after(const std::string& line, const std::string& mark, const std::string& action) {
+    const size_t at = line.find(mark);
+    if (at == std::string::npos) return "";
+    const size_t start = at + mark.size();
+    return "[keys]\n" + action + " = " + line.substr(start, line.find(']', start) - start + 1) + "\n";
+}
+
+}  // namespace
+
+TEST(Settings, ThePrintedFileLeavesTheKeysToThePreset) {
+    const std::string text = default_settings_text();
+    const Settings modern = parsed("[keys]\npreset = \"modern\"\n");
+    const Settings switched = parsed(replaced(text, "preset = \"classic\"", "preset = \"modern\""));
+    EXPECT_TRUE(same(switched, modern)) << "the printed file with only its preset changed is not the preset";
+    EXPECT_TRUE(switched.mouse.turn);
+    // Each commented line shows what the presets give: the classic list, and
+    // the modern one where it differs.
+    const Bindings classic_keys = classic_bindings(), modern_keys = modern_bindings();
+    for (int a = 0; a < ACTION_COUNT; ++a) {
+        const std::string key = ACTION_NAMES[a].key;
+        SCOPED_TRACE(key);
+        const size_t at = text.find("\n# " + key + " = ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        EXPECT_EQ(parsed(list_after(line, key + " = ", key)).keys.keys[a], classic_keys.keys[a]);
+        const std::string shown_modern = list_after(line, "modern: ", key);
+        EXPECT_EQ(shown_modern.empty() ? modern_keys.keys[a] : parsed(shown_modern).keys.keys[a],
+                  modern_keys.keys[a]);
+        EXPECT_EQ(shown_modern.empty(), classic_keys.keys[a] == modern_keys.keys[a]);
+    }
+    // Taking the "#" away from every such line changes nothing at the classic
+    // preset, and keeps the classic keys at the modern one.
+    std::string uncommented = text;
+    for (size_t at = 0; (at = uncommented.find("\n# ", at)) != std::string::npos; ++at) {
+        const size_t eq = uncommented.find(" = ", at);
+        const size_t end = uncommented.find('\n', at + 1);
+        if (eq < end && uncommented.find(' ', at + 3) == eq) uncommented.erase(at + 1, 2);
+    }
+    EXPECT_TRUE(same(parsed(uncommented), Settings{}));
+    const Settings pinned = parsed(replaced(uncommented, "preset = \"classic\"", "preset = \"modern\""));
+    EXPECT_TRUE(same(pinned, Settings{}));
 }
 
 TEST(Settings, TheClassicKeysAreTheGamesOwn) {
@@ -130,8 +185,6 @@ TEST(Settings, AFaultIsItsFileItsLineAndWhatIsWrong) {
          "s.toml:4: key \"SPACE\" is bound to both forward and fire"},
         {"[keys]\nback = [\"Q\"]\n\nturn_left = [\"Q\"]\n",
          "s.toml:4: key \"Q\" is bound to both back and turn_left"},
-        {"[view]\nhud = true\nhud = false\n",
-         "s.toml:3: Error while parsing key-value pair: cannot redefine existing boolean 'hud'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,6 +194,51 @@ TEST(Settings, AFaultIsItsFileItsLineAndWhatIsWrong) {
         EXPECT_FALSE(parse_settings(c.text, "s.toml", s, error));
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(s.view.fps, 7) << "a refused file changes nothing";
+    }
+}
+
+TEST(Settings, ASyntaxFaultIsSaidInPlainWords) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"[view]\nscale = \"fit\nhud = true\n",
+         "s.toml:2: a string is not closed: end it with \" on the same line"},
+        {"[view]\nscale = 'fit\n", "s.toml:2: a string is not closed: end it with ' on the same line"},
+        {"[view]\nscale = \"\"\"fit\n", "s.toml:2: a string is not closed: the file ends inside it"},
+        {"[view]\nscale = \"f\\it\"\n",
+         "s.toml:2: a string holds an unknown escape (a backslash is written \\\\)"},
+        {"[view]\n\nhud true\n", "s.toml:3: a setting needs '=' between its name and its value"},
+        {"[view]\nhud =\n", "s.toml:2: a setting has no value after '='"},
+        {"[view]\nhud = true false\n",
+         "s.toml:2: something follows the value: one value a line, and a comment starts with #"},
+        {"[view]\nhud = yes\n",
+         "s.toml:2: the value is not one the settings take: text needs quotes (\"fit\"), true and false are lower "
+         "case"},
+        {"[view]\nhud = True\n",
+         "s.toml:2: the value is not one the settings take: text needs quotes (\"fit\"), true and false are lower "
+         "case"},
+        {"[view]\nfov = 66..84\n", "s.toml:2: the value is not a number"},
+        {"[view]\nfps = 060\n", "s.toml:2: the value is not a number"},
+        {"[view]\nhud = true\nhud = false\n", "s.toml:3: setting 'hud' is given twice"},
+        {"[view]\nhud = true\n[mouse]\n[view]\n", "s.toml:4: section [view] is given twice"},
+        {"[view\nhud = true\n", "s.toml:1: a section's name is not closed: ']' is missing"},
+        {"[view]]\n", "s.toml:1: something follows the section's name: one [name] a line"},
+        {"[keys]\nforward = [\"W\" \"UP\"]\n",
+         "s.toml:2: a list is not closed or lacks a comma: a list is [\"W\", \"UP\"]"},
+        {"[keys]\nforward = [\"W\",\n",
+         "s.toml:2: a list is not closed or lacks a comma: a list is [\"W\", \"UP\"]"},
+        {"[keys]\n= [\"W\"]\n",
+         "s.toml:2: this line is neither a setting (name = value), a section ([name]) nor a comment (#)"},
+        {"[view]\nhud = \"\xff\"\n", "s.toml:2: the file is not UTF-8 text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Settings s;
+        std::string error;
+        EXPECT_FALSE(parse_settings(c.text, "s.toml", s, error));
+        EXPECT_EQ(error, c.error);
     }
 }
 
