@@ -2,7 +2,7 @@
 // series of sine or cosine of the remainder in double-double (its small tail
 // in double), then a rounding test: the result, within its error bound, must
 // round to one number, else MPFR decides (math/trig_exact.cpp). The error is
-// at most 2^-71.1 of the result on a million arguments measured against MPFR;
+// at most 2^-71.0 of the result on three million arguments measured against MPFR;
 // the test allows 2^-66, so about one double in 5,000 and practically no float
 // takes the slow path.
 #include "math/trig.hpp"
@@ -29,10 +29,11 @@ constexpr double PIO2_4 = 0x1.b839a252049c1p-104;
 constexpr double TWO_OVER_PI = 0x1.45f306dc9c883p-1;
 // Beyond this the quotient k no longer fits the exact products.
 constexpr double REDUCE_LIMIT = 0x1p20;
-// A remainder this small has lost too many of its bits to the tail sum;
-// no double below the limit is known to come this close to a multiple of
-// pi/2, and such a one goes to the exact path.
-constexpr double SMALLEST_REMAINDER = 0x1p-40;
+// The tail is rounded at about 2^-133 (its terms are under 2^-82): down to
+// this remainder that is at most 2^-73 of it. A smaller one (about one
+// argument in 2^60) goes to the exact path. The double nearest pi/2 leaves
+// about 2^-54, so the strafe's quarter turn stays on the fast path.
+constexpr double SMALLEST_REMAINDER = 0x1p-60;
 // Below this sin x and tan x round to x, and cos x to 1 (|x|^3/3 and x^2/2
 // are under half an ulp).
 constexpr double TINY = 0x1p-27;
@@ -80,7 +81,8 @@ double sin_tail(double z) {
            z * (-0x1.ae64567f544e4p-26 +
                 z * (0x1.6124613a86d09p-33 +
                      z * (-0x1.ae7f3e733b81fp-41 +
-                          z * (0x1.952c77030ad4ap-49 + z * (-0x1.2f49b46814157p-57 + z * 0x1.71b8ef6dcf572p-66)))));
+                          z * (0x1.952c77030ad4ap-49 +
+                               z * (-0x1.2f49b46814157p-57 + z * 0x1.71b8ef6dcf572p-66)))));
 }
 double cos_tail(double z) {
     return 0x1.a01a01a01a01ap-16 +

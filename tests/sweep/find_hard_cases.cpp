@@ -117,8 +117,10 @@ int main() {
         }
     }
     for (auto& w : workers) w.join();
-    std::sort(doubles.begin(), doubles.end(), [](const Case& a, const Case& b) { return a.distance < b.distance; });
-    std::sort(floats.begin(), floats.end(), [](const Case& a, const Case& b) { return a.distance < b.distance; });
+    std::sort(doubles.begin(), doubles.end(),
+              [](const Case& a, const Case& b) { return a.distance < b.distance; });
+    std::sort(floats.begin(), floats.end(),
+              [](const Case& a, const Case& b) { return a.distance < b.distance; });
     std::printf("# Arguments whose correctly rounded sine, cosine or tangent is hardest to\n");
     std::printf("# round: the true value lies within DISTANCE ulps of a midpoint between two\n");
     std::printf("# results. Made by tests/sweep/find_hard_cases.cpp.\n");

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -35,6 +37,8 @@ public:
         for (unsigned w = 0; w < n; ++w)
             workers.emplace_back([&] {
                 for (uint32_t i; (i = next.fetch_add(1)) < parts;) part(i, *this);
+                // MPFR keeps constants such as pi a thread; this one ends here.
+                mpfr_free_cache();
             });
         for (auto& t : workers) t.join();
     }
@@ -95,7 +99,9 @@ TEST(TrigSweep, RandomTinyAndSubnormalDoublesEqualMpfr) {
             double x;
             std::memcpy(&x, &b, sizeof x);
             for (TrigFn f : {TrigFn::SIN, TrigFn::COS, TrigFn::TAN}) {
-                const double got = f == TrigFn::SIN ? rc::cr_sin(x) : f == TrigFn::COS ? rc::cr_cos(x) : rc::cr_tan(x);
+                const double got = f == TrigFn::SIN   ? rc::cr_sin(x)
+                                   : f == TrigFn::COS ? rc::cr_cos(x)
+                                                      : rc::cr_tan(x);
                 const double want = reference(f, x);
                 if (!same_result(got, want)) sw.fail(trig_name(f), x, got, want);
             }

@@ -36,8 +36,8 @@ template <typename T>
 void expect_reference(TrigFn f, T x) {
     const T want = reference(f, x);
     const T got = ours(f, x);
-    EXPECT_TRUE(same_result(got, want)) << trig_name(f) << "(" << std::hexfloat << x << ") gave " << got
-                                        << ", MPFR " << want;
+    EXPECT_TRUE(same_result(got, want))
+        << trig_name(f) << "(" << std::hexfloat << x << ") gave " << got << ", MPFR " << want;
 }
 
 const double INF = std::numeric_limits<double>::infinity();
@@ -50,14 +50,15 @@ TEST(Trig, EdgesEqualMpfr) {
         // multiples of pi/2 as doubles: results near 0 or near +-1
         M_PI_2, M_PI, 3 * M_PI_2, 2 * M_PI, -M_PI, 100 * M_PI, 0x1.921fb54442d18p+0,
         // the 33-bit first part of pi/2, and the ends of the fast reduction
-        0x1.921fb544p+0, 0x1p20, -0x1p20, 0x1.0000000000001p20, 1e6, -1e6, 1e22, 0x1p52, 0x1p1023,
-        DBL_MAX, -DBL_MAX, 6381956970095103.0 * 0x1p797};
+        0x1.921fb544p+0, 0x1p20, -0x1p20, 0x1.0000000000001p20, 1e6, -1e6, 1e22, 0x1p52, 0x1p1023, DBL_MAX,
+        -DBL_MAX, 6381956970095103.0 * 0x1p797};
     for (TrigFn f : DOUBLE_FNS)
         for (double x : edges) expect_reference(f, x);
     for (TrigFn f : FLOAT_FNS)
         for (double x : edges) expect_reference(f, static_cast<float>(x));
-    const std::vector<float> float_edges = {FLT_TRUE_MIN, -FLT_TRUE_MIN, FLT_MIN, 0x1p-12f, 0x1.fffffep-13f,
-                                            FLT_MAX, -FLT_MAX, 0x1p20f, 0x1.000002p20f, 3.1415927f};
+    const std::vector<float> float_edges = {FLT_TRUE_MIN,    -FLT_TRUE_MIN, FLT_MIN,  0x1p-12f,
+                                            0x1.fffffep-13f, FLT_MAX,       -FLT_MAX, 0x1p20f,
+                                            0x1.000002p20f,  3.1415927f};
     for (TrigFn f : FLOAT_FNS)
         for (float x : float_edges) expect_reference(f, x);
 }
@@ -100,6 +101,34 @@ TEST(Trig, HardestToRoundEqualMpfr) {
         ++cases;
     }
     EXPECT_GE(cases, 20);
+}
+
+// The doubles nearest multiples of pi/2 up to 2^20 and their neighbours: the
+// smallest remainders the reduction leaves (about 2^-57), where its tail
+// counts most. The floats nearest them too.
+TEST(Trig, NearMultiplesOfHalfPiEqualMpfr) {
+    mpfr_t half_pi, multiple;
+    mpfr_inits2(200, half_pi, multiple, static_cast<mpfr_ptr>(nullptr));
+    mpfr_const_pi(half_pi, MPFR_RNDN);
+    mpfr_div_2ui(half_pi, half_pi, 1, MPFR_RNDN);
+    std::mt19937_64 rng(2);
+    for (int i = 0; i < 300; ++i) {
+        const long k = 1 + static_cast<long>(rng() % 667000);
+        mpfr_mul_si(multiple, half_pi, (rng() & 1) ? k : -k, MPFR_RNDN);
+        const double nearest = mpfr_get_d(multiple, MPFR_RNDN);
+        double below = nearest;
+        double above = nearest;
+        for (int step = 0; step < 3; ++step) {
+            for (TrigFn f : DOUBLE_FNS) {
+                expect_reference(f, below);
+                if (step > 0) expect_reference(f, above);
+            }
+            below = std::nextafter(below, -INF);
+            above = std::nextafter(above, INF);
+        }
+        for (TrigFn f : FLOAT_FNS) expect_reference(f, mpfr_get_flt(multiple, MPFR_RNDN));
+    }
+    mpfr_clears(half_pi, multiple, static_cast<mpfr_ptr>(nullptr));
 }
 
 // Random arguments of each range, double and float.
