@@ -3,8 +3,8 @@
 // in double), then a rounding test: the result, within its error bound, must
 // round to one number, else MPFR decides (math/trig_exact.cpp). The error is
 // at most 2^-71.0 of the result on three million arguments measured against MPFR;
-// the test allows 2^-66, so about one double in 5,000 and practically no float
-// takes the slow path.
+// the test allows 2^-66, so about one double in 5,000 takes the slow path.
+// A float argument is first tried in plain double (float_in_double below).
 #include "math/trig.hpp"
 
 #include <cmath>
@@ -139,14 +139,59 @@ bool round_to(DD v, double& out) {
 
 // The float nearest v, if no float midpoint lies within its bound of error.
 // The midpoints are exact in double, and so is their difference from v.hi.
-bool round_to(DD v, float& out) {
+bool round_to(DD v, float& out, double bound = BOUND) {
     const float f = static_cast<float>(v.hi);
     const double fd = static_cast<double>(f);
     const double above = (fd + static_cast<double>(std::nextafter(f, 2.0f))) * 0.5;
     const double below = (fd + static_cast<double>(std::nextafter(f, -2.0f))) * 0.5;
-    const double e = std::fabs(v.hi) * BOUND;
+    const double e = std::fabs(v.hi) * bound;
     out = f;
     return (above - v.hi) - v.lo > e && (v.hi - below) + v.lo > e;
+}
+
+// A float's sine or cosine first in plain double, which almost always
+// settles the float: x - k pi/2 with pi/2 in three parts (the first
+// difference exact, two roundings of 2^-53 after it) and the Taylor series to
+// x^17 and x^18 (the rest under 2^-60), together within 2^-50.5 of the
+// result for remainders down to 2^-28 (no float below 2^20 leaves less than
+// 2^-27.8). Measured on every float from 2^-27 to 2^20 against the
+// double-double value, at most 2^-51.4; the test allows 2^-47, so about one
+// float in 7 million goes on to the double-double path.
+constexpr double FLOAT_BOUND = 0x1p-47;
+constexpr double FLOAT_SMALLEST_REMAINDER = 0x1p-28;
+
+double sin_double(double r, double z) {
+    const double p = -0x1.5555555555555p-3 +
+                     z * (0x1.1111111111111p-7 +
+                          z * (-0x1.a01a01a01a01ap-13 +
+                               z * (0x1.71de3a556c734p-19 +
+                                    z * (-0x1.ae64567f544e4p-26 +
+                                         z * (0x1.6124613a86d09p-33 +
+                                              z * (-0x1.ae7f3e733b81fp-41 + z * 0x1.952c77030ad4ap-49))))));
+    return r + r * (z * p);
+}
+double cos_double(double z) {
+    const double p =
+        -0x1p-1 +
+        z * (0x1.5555555555555p-5 +
+             z * (-0x1.6c16c16c16c17p-10 +
+                  z * (0x1.a01a01a01a01ap-16 +
+                       z * (-0x1.27e4fb7789f5cp-22 +
+                            z * (0x1.1eed8eff8d898p-29 +
+                                 z * (-0x1.93974a8c07c9dp-37 +
+                                      z * (0x1.ae7f3e733b81fp-45 + z * -0x1.6827863b97d97p-53)))))));
+    return 1.0 + z * p;
+}
+
+bool float_in_double(double x, bool cosine, float& out) {
+    if (!(std::fabs(x) <= REDUCE_LIMIT)) return false;
+    const double k = std::nearbyint(x * TWO_OVER_PI);
+    const double r = ((x - k * PIO2_1) - k * PIO2_2) - k * PIO2_3;
+    if (std::fabs(r) < FLOAT_SMALLEST_REMAINDER && k != 0.0) return false;
+    const double z = r * r;
+    const unsigned turn = ((static_cast<unsigned>(static_cast<int64_t>(k)) & 3u) + (cosine ? 1u : 0u)) & 3u;
+    const double v = (turn & 1u) ? cos_double(z) : sin_double(r, z);
+    return round_to({(turn & 2u) ? -v : v, 0.0}, out, FLOAT_BOUND);
 }
 
 // The fast value of f at a reduced argument, in double-double.
@@ -171,7 +216,17 @@ T correctly_rounded(Trig f, T x) {
 double cr_sin(double x) { return correctly_rounded(Trig::SIN, x); }
 double cr_cos(double x) { return correctly_rounded(Trig::COS, x); }
 double cr_tan(double x) { return correctly_rounded(Trig::TAN, x); }
-float cr_sinf(float x) { return correctly_rounded(Trig::SIN, x); }
-float cr_cosf(float x) { return correctly_rounded(Trig::COS, x); }
+float cr_sinf(float x) {
+    float out;
+    const double xd = static_cast<double>(x);
+    if (std::fabs(xd) >= TINY && float_in_double(xd, false, out)) return out;
+    return correctly_rounded(Trig::SIN, x);
+}
+float cr_cosf(float x) {
+    float out;
+    const double xd = static_cast<double>(x);
+    if (std::fabs(xd) >= TINY && float_in_double(xd, true, out)) return out;
+    return correctly_rounded(Trig::COS, x);
+}
 
 }  // namespace rc

@@ -1,6 +1,6 @@
 // The long sweeps of our sine, cosine and tangent against MPFR, on every core:
-// millions of random doubles over the game's ranges and beyond, and every
-// float from 2^-26 to 128 of either sign (below 2^-26 a random million).
+// millions of random doubles over the game's ranges and beyond, every float
+// from 2^-26 to 128 of either sign, and random ones above and below that.
 // Labelled slow; the quick cases are tests/unit/math/trig_test.cpp.
 #include <gtest/gtest.h>
 
@@ -122,6 +122,14 @@ float float_reference(TrigFn f, float x) {
     return reference(f, x);
 }
 
+void check_float(float x, Sweep& sw) {
+    for (TrigFn f : {TrigFn::SIN, TrigFn::COS}) {
+        const float got = f == TrigFn::SIN ? rc::cr_sinf(x) : rc::cr_cosf(x);
+        const float want = float_reference(f, x);
+        if (got != want) sw.fail(trig_name(f), x, got, want);
+    }
+}
+
 TEST(TrigSweep, EveryFloatTo128EqualsMpfr) {
     const uint32_t lo = 0x32800000u;  // 2^-26
     const uint32_t hi = 0x43000001u;  // 128, included
@@ -136,34 +144,33 @@ TEST(TrigSweep, EveryFloatTo128EqualsMpfr) {
             const uint32_t with_sign = bits | sign;
             float x;
             std::memcpy(&x, &with_sign, sizeof x);
-            const float s_got = rc::cr_sinf(x);
-            const float s_want = float_reference(TrigFn::SIN, x);
-            if (s_got != s_want) sw.fail("sinf", x, s_got, s_want);
-            const float c_got = rc::cr_cosf(x);
-            const float c_want = float_reference(TrigFn::COS, x);
-            if (c_got != c_want) sw.fail("cosf", x, c_got, c_want);
+            check_float(x, sw);
         }
     });
     EXPECT_EQ(s.failures.load(), 0u) << s.messages;
 }
 
-TEST(TrigSweep, RandomFloatsBelow2ToThe26EqualMpfr) {
+// Two million floats of either sign uniform in their bits from one to the
+// other.
+void random_floats(uint32_t from, uint32_t to, uint32_t seed) {
     Sweep s;
-    s.run(50, [](uint32_t p, Sweep& sw) {
-        std::mt19937 rng(p + 7);
-        std::uniform_int_distribution<uint32_t> bits(0, 0x32800000u);
+    s.run(100, [&](uint32_t p, Sweep& sw) {
+        std::mt19937 rng(p + seed);
+        std::uniform_int_distribution<uint32_t> bits(from, to);
         for (int i = 0; i < 20000; ++i) {
             const uint32_t b = bits(rng) | ((rng() & 1u) << 31);
             float x;
             std::memcpy(&x, &b, sizeof x);
-            for (TrigFn f : {TrigFn::SIN, TrigFn::COS}) {
-                const float got = f == TrigFn::SIN ? rc::cr_sinf(x) : rc::cr_cosf(x);
-                const float want = reference(f, x);
-                if (!same_result(got, want)) sw.fail(trig_name(f), x, got, want);
-            }
+            check_float(x, sw);
         }
     });
     EXPECT_EQ(s.failures.load(), 0u) << s.messages;
 }
+
+// Beyond 128, up to 2^20 where the float's plain-double path ends, and past it.
+TEST(TrigSweep, RandomFloatsTo2ToThe24EqualMpfr) { random_floats(0x43000000u, 0x4b800000u, 1234); }
+
+// Below 2^-26, subnormals included.
+TEST(TrigSweep, RandomFloatsBelow2ToThe26EqualMpfr) { random_floats(0u, 0x32800000u, 7); }
 
 }  // namespace
