@@ -96,6 +96,7 @@ void register_render();
 void register_simulation();
 void register_sprite_order();
 void register_replay();
+void register_trig();
 void register_level();
 
 }  // namespace bench

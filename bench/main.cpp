@@ -232,6 +232,7 @@ int main(int argc, char** argv) {
     bench::register_sprite_order();
     bench::register_replay();
     bench::register_level();
+    bench::register_trig();
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

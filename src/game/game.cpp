@@ -8,6 +8,7 @@
 #include "game/minimap.hpp"
 #include "game/missing_image.hpp"
 #include "level/level.hpp"
+#include "math/trig.hpp"
 #include "model/state.hpp"
 #include "os/stop_signals.hpp"
 #include "rendering/view.hpp"
@@ -189,7 +190,7 @@ void reload_level(Game& g, LoadedLevel& next) {
 void set_field_of_view(Player& player, double degrees) {
     const double len = length(player.camera_plane);
     if (len == 0.0) return;
-    const double want = degrees == DEFAULT_FOV ? 0.66 : std::tan(degrees * std::numbers::pi / 360.0);
+    const double want = degrees == DEFAULT_FOV ? 0.66 : cr_tan(degrees * std::numbers::pi / 360.0);
     player.camera_plane = player.camera_plane * (want / len);
 }
 

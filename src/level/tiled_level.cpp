@@ -7,6 +7,7 @@
 
 #include "level/layer_data.hpp"
 #include "level/tiled_map.hpp"
+#include "math/trig.hpp"
 
 namespace rc {
 
@@ -111,7 +112,7 @@ bool read_player(const MapObject& o, const TiledMap& map, Player& player, std::s
         player.camera_plane = {0.0, PLANE_LENGTH};
     } else {
         const double d = static_cast<double>(player.dir);
-        player.camera_plane = {std::sin(d) * PLANE_LENGTH, -std::cos(d) * PLANE_LENGTH};
+        player.camera_plane = {cr_sin(d) * PLANE_LENGTH, -cr_cos(d) * PLANE_LENGTH};
     }
     player.dir_vel = 0.0f;
     player.gun = Weapon::NONE;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "math/trig.hpp"
+
 namespace rc {
 
 struct Vec2 {
@@ -37,8 +39,8 @@ inline Vec2 normalize(Vec2 v) {
 }
 
 inline Vec2 rotate(Vec2 v, double a) {
-    double c = std::cos(a);
-    double s = std::sin(a);
+    double c = cr_cos(a);
+    double s = cr_sin(a);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
@@ -48,7 +50,7 @@ inline double floor(double s) { return std::floor(s); }
 
 // The facing vector: cosine and sine in single precision, then widened.
 inline Vec2 angle_to_cart(float a) {
-    return {static_cast<double>(std::cos(a)), static_cast<double>(std::sin(a))};
+    return {static_cast<double>(cr_cosf(a)), static_cast<double>(cr_sinf(a))};
 }
 
 }  // namespace rc

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "math/trig.hpp"
 #include "model/lines.hpp"
 #include "model/state.hpp"
 #include "simulation/collision.hpp"
@@ -23,7 +24,7 @@ void update_pickup(Entity& e, Player& player) {
         e.body.collides = false;
         e.body.simulated = false;
     }
-    e.sprite.z = std::sin(static_cast<double>(time) / BOB_PERIOD_DIVISOR) * BOB_HEIGHT;
+    e.sprite.z = cr_sin(static_cast<double>(time) / BOB_PERIOD_DIVISOR) * BOB_HEIGHT;
 
     if (e.body.centred_box(e.pos).contains_rect(player.centred_hitbox())) {
         e.dead = true;

@@ -34,8 +34,12 @@ GamepadReading GamepadInput::read(float dt) const {
     const double dz = settings_.dead_zone;
     r.forward = -beyond_dead_zone(GetGamepadAxisMovement(pad, GAMEPAD_AXIS_LEFT_Y), dz);
     r.side = beyond_dead_zone(GetGamepadAxisMovement(pad, GAMEPAD_AXIS_LEFT_X), dz);
-    // Pushed to a corner the stick walks no faster than straight ahead.
-    const float len = std::hypot(r.forward, r.side);
+    // Pushed to a corner the stick walks no faster than straight ahead. The
+    // squares and their sum are exact in double and its square root is
+    // IEEE's, so the length is one number on every machine.
+    const double fwd = static_cast<double>(r.forward);
+    const double side = static_cast<double>(r.side);
+    const float len = static_cast<float>(std::sqrt(fwd * fwd + side * side));
     if (len > 1.0f) {
         r.forward /= len;
         r.side /= len;
