@@ -1,9 +1,8 @@
 # Every real recording, replayed by build/raycaster-replay as a user runs it,
-# writes the same trace and the same lines (64-bit FNV-1a of both) on this
-# processor's code path of the C library and on the one an older processor
-# without AVX or FMA takes: nothing the run computes follows the processor.
-# (The kept hashes of tests/recordings/traces.txt are of the in-process trace;
-# the test replay.recordings_without_fma checks those on the older path.)
+# writes its kept trace and lines (64-bit FNV-1a of both, as
+# tests/recordings/traces.txt has them) on this processor's code path of the
+# C library and on the one an older processor without AVX or FMA takes:
+# nothing the run computes follows the processor.
 set -euo pipefail
 replay="$RAYCASTER_BUILD/raycaster-replay"
 no_fma="glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4,-AVX"
@@ -11,18 +10,19 @@ failed=()
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+# The hash of tests/support/hash_list.hpp, whose offset (1469598103934665603)
+# the kept hashes were made with.
 fnv1a() {
   python3 -c '
 import sys
-h = 0xcbf29ce484222325
+h = 1469598103934665603
 for b in sys.stdin.buffer.read():
     h = ((h ^ b) * 0x100000001b3) & 0xffffffffffffffff
 print("%016x" % h)'
 }
 
 checked=0
-first=""
-while read -r name _ map; do
+while read -r name kept map; do
   case "$name" in ''|'#'*) continue ;; esac
   level=()
   [ -n "$map" ] && level=(--level "$map")
@@ -36,11 +36,7 @@ while read -r name _ map; do
       continue
     fi
     got="$(cat "$work/trace" "$work/out" | fnv1a)"
-    if [ -z "$tunables" ]; then
-      first="$got"
-    elif [ "$got" != "$first" ]; then
-      failed+=("$name: hash $got without AVX and FMA, $first with them")
-    fi
+    [ "$got" = "$kept" ] || failed+=("$name (GLIBC_TUNABLES=$tunables): hash $got, kept $kept")
     checked=$((checked + 1))
   done
 done <tests/recordings/traces.txt
@@ -49,4 +45,4 @@ if [ "${#failed[@]}" != 0 ]; then
   printf 'FAIL: %s\n' "${failed[@]}" >&2
   exit 1
 fi
-echo "recordings_any_cpu: $checked replays, each the same on both code paths"
+echo "recordings_any_cpu: $checked replays, each to its kept hash on both code paths"
