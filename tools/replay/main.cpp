@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/std_fds.hpp"
+#include "game/missing_image.hpp"
 #include "os/stop_signals.hpp"
 #include "replay/command_line.hpp"
 #include "replay/output.hpp"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
                     : !script.level_path.empty() ? script.levels.front()
                                                  : nullptr;
     options.level_grid_once = true;
+    // Started from any folder, the tool finds the fallback image where the game does.
+    options.fallback_images = rc::fallback_image_paths();
     if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
     options.trace_name = cl.trace_path;
     options.frames_dir = cl.frames_dir;

@@ -107,6 +107,7 @@ int run_replay(const Script& script, const Options& options) {
     rc::StartOptions start{true, options.kernels};
     start.level = options.level;
     start.level_grid_once = options.level_grid_once;
+    start.fallback_images = options.fallback_images;
     int status = rc::run_game(&hooks, start);
     hooks.finish();
     rc::set_input_source(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "level/level_file.hpp"
 #include "rendering/kernels.hpp"
@@ -19,6 +20,7 @@ struct Options {
     rc::KernelSet kernels = rc::KernelSet::AVX512;  // the widest the processor has, up to these
     rc::LoadedLevel* level = nullptr;               // null: the built-in level
     bool level_grid_once = false;                   // the run may take the level's grid (StartOptions)
+    std::vector<std::string> fallback_images;       // as in StartOptions; empty: the start folder only
     // Where a failed write of the trace or a frame is kept; the run stops at
     // the first one. Null: a check of the run's own.
     WriteCheck* check = nullptr;

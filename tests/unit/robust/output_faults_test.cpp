@@ -77,10 +77,11 @@ struct Outcome {
 
 // Runs the tool in dir; fds names the files of descriptors 0, 1 and 2 (in
 // dir unless absolute; "" closed).
-Outcome replay(const TempDir& dir, std::vector<std::string> args, StdPaths fds) {
+// Without assets, the tool is a copy that finds no fallback image at all.
+Outcome replay(const TempDir& dir, std::vector<std::string> args, StdPaths fds, bool assets = true) {
     for (std::string& p : fds)
         if (!p.empty() && p[0] != '/') p = dir.file(p);
-    args.insert(args.begin(), RAYCASTER_REPLAY);
+    args.insert(args.begin(), assets ? std::string(RAYCASTER_REPLAY) : dir.add_lone_replay_tool());
     int status = testsupport::run_with_fds(args, dir.path(), fds);
     return {status, fds[2].empty() ? "" : read_file(fds[2])};
 }
@@ -181,7 +182,7 @@ TEST(RobustOutputFaults, EachIsOneLineAndAStatusAndTheTraceStaysTheTraces) {
         TempDir dir;
         if (f.assets) dir.add_assets();
         dir.write("run.script", walk_script(FRAMES));
-        Outcome r = replay(dir, f.args, f.fds);
+        Outcome r = replay(dir, f.args, f.fds, f.assets);
         EXPECT_EQ(r.status, f.status);
         if (!f.fds[2].empty()) {
             EXPECT_EQ(r.err, f.err);
