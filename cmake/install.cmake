@@ -1,11 +1,12 @@
 # Installing and packaging: `cmake --install` and `cpack` (a Debian package).
 #
 # Two layouts of the same files. `cmake --install` puts the programs in bin/
-# and the fallback image in share/raycaster/, under any prefix. The Debian
-# package (component deb, which only cpack installs) follows Debian's policy
-# for games, as Debian's own game packages do: the programs in /usr/games,
-# their data in /usr/share/games/raycaster, their manual pages in section 6.
-# The game finds its fallback image in either (src/game/missing_image.cpp).
+# and the fallback image and the example levels in share/raycaster/, under
+# any prefix. The Debian package (component deb, which only cpack installs)
+# follows Debian's policy for games, as Debian's own game packages do: the
+# programs in /usr/games, their data in /usr/share/games/raycaster, their
+# manual pages in section 6. The game and the replay tool find their fallback
+# image in either (src/game/missing_image.cpp).
 # raylib is linked in statically; the package depends on the shared libraries
 # the programs load (found by dpkg-shlibdeps) and on libgl1, which SDL opens
 # at run time.
@@ -35,6 +36,11 @@ set(MAN_PAGES ${PACKAGE_FILES}/raycaster.6.gz ${PACKAGE_FILES}/raycaster-replay.
 set(DESKTOP_ENTRY ${CMAKE_SOURCE_DIR}/assets/desktop/raycaster.desktop)
 set(ICON ${CMAKE_SOURCE_DIR}/assets/desktop/raycaster.svg)
 
+# The example levels, with their tileset and textures, kept in their folders
+# so that the paths the maps name hold.
+file(GLOB LEVEL_FILES ${CMAKE_SOURCE_DIR}/levels/*.tmx ${CMAKE_SOURCE_DIR}/levels/*.tsx)
+file(GLOB LEVEL_TEXTURES ${CMAKE_SOURCE_DIR}/levels/textures/*.png)
+
 set(PROGRAMS raycaster-replay)
 if(TARGET raycaster)
   list(PREPEND PROGRAMS raycaster)
@@ -44,6 +50,8 @@ endif()
 install(TARGETS ${PROGRAMS} RUNTIME DESTINATION bin COMPONENT user)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/raycaster COMPONENT user)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/raycaster/weapons COMPONENT user)
+install(FILES ${LEVEL_FILES} DESTINATION share/raycaster/levels COMPONENT user)
+install(FILES ${LEVEL_TEXTURES} DESTINATION share/raycaster/levels/textures COMPONENT user)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT user)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT user)
 install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT user)
@@ -62,6 +70,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/games/ray
         EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/games/raycaster/weapons
         COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${LEVEL_FILES} DESTINATION share/games/raycaster/levels COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${LEVEL_TEXTURES} DESTINATION share/games/raycaster/levels/textures COMPONENT deb
+        EXCLUDE_FROM_ALL)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT deb EXCLUDE_FROM_ALL)

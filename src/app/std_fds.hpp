@@ -13,6 +13,7 @@ namespace rc {
 struct ClosedStdFds {
     unsigned bits = 0;
     bool input() const { return bits & 1u; }
+    bool output() const { return bits & 2u; }
 };
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Returns

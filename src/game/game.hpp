@@ -72,7 +72,7 @@ struct StartOptions {
     KernelSet kernels = KernelSet::AVX512;
     // Where a start folder has no assets/missing.png, the first of these files
     // that exists (beside the program, an installed game's data folder). Empty:
-    // the start folder only (the replay tool, the tests).
+    // the start folder only (the tests that drive frames themselves).
     std::vector<std::string> fallback_images = {};
     // Owned by the caller; used only with a window.
     Screen* screen = nullptr;

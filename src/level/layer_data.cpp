@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstring>
 
+#include "level/tiled_map.hpp"
+#include "os/shown.hpp"
+
 namespace rc {
 
 namespace {
@@ -52,13 +55,24 @@ bool inflate_exact(const std::vector<uint8_t>& in, int window_bits, std::vector<
 
 }  // namespace
 
-bool decode_csv(std::string_view text, size_t count, std::vector<uint32_t>& out, std::string& error) {
+bool decode_csv(std::string_view text, size_t width, size_t count, std::vector<uint32_t>& out,
+                std::string& error, std::vector<uint32_t>* breaks) {
     out.clear();
     out.reserve(count);
+    if (breaks) breaks->clear();
     size_t i = 0;
     const size_t n = text.size();
     auto skip_space = [&] {
-        while (i < n && is_space(text[i])) ++i;
+        for (; i < n && is_space(text[i]); ++i)
+            if (text[i] == '\n' && breaks) breaks->push_back(static_cast<uint32_t>(out.size()));
+    };
+    // What the cell being read holds up to the next comma, for its message.
+    auto bad_cell = [&] {
+        size_t end = i;
+        while (end < n && end - i < 40 && text[end] != ',' && !is_space(text[end])) ++end;
+        error = cell_name(out.size(), width) + " holds \"" + shown(text.substr(i, end - i)) +
+                "\", which is not a tile ID";
+        return false;
     };
     skip_space();
     if (i == n) {
@@ -67,28 +81,30 @@ bool decode_csv(std::string_view text, size_t count, std::vector<uint32_t>& out,
     }
     while (true) {
         skip_space();
-        if (i == n || text[i] < '0' || text[i] > '9') {
-            error = "the layer's data holds something that is not a tile ID";
+        if (out.size() == count) {
+            error = "the layer's data holds more tiles than the layer";
             return false;
         }
+        if (text[i] < '0' || text[i] > '9') return bad_cell();
+        const size_t start = i;
         uint64_t v = 0;
         while (i < n && text[i] >= '0' && text[i] <= '9') {
             v = v * 10 + static_cast<uint64_t>(text[i] - '0');
             if (v > UINT32_MAX) {
-                error = "a tile ID is larger than 32 bits";
+                error = cell_name(out.size(), width) + " holds a tile ID larger than 32 bits";
                 return false;
             }
             ++i;
         }
-        if (out.size() == count) {
-            error = "the layer's data holds more tiles than the layer";
-            return false;
+        if (i < n && text[i] != ',' && !is_space(text[i])) {
+            i = start;
+            return bad_cell();
         }
         out.push_back(static_cast<uint32_t>(v));
         skip_space();
         if (i == n) break;
         if (text[i] != ',') {
-            error = "the layer's data holds something that is not a tile ID";
+            error = "a comma is missing before " + cell_name(out.size(), width);
             return false;
         }
         ++i;

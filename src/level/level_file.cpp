@@ -45,15 +45,54 @@ bool png_size_fits(const std::string& bytes) {
     return w <= 16384 && h <= 16384 && w * h <= (uint64_t{1} << 26);
 }
 
+// Reads a whole regular file of at most MAX_LEVEL_FILE_BYTES; false with
+// the reason alone, and opened false where the file could not be opened.
+bool read_whole(const std::string& path, std::string& out, std::string& why, bool& opened) {
+    const int fd = open_input_file(path, why);
+    opened = fd >= 0;
+    if (!opened) return false;
+    out.clear();
+    bool ok = true;
+    char buf[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (out.size() + static_cast<size_t>(n) > MAX_LEVEL_FILE_BYTES) {
+            why = "the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES >> 20) + " MB";
+            ok = false;
+        } else {
+            out.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
 // Reads one of the level's files and notes it, with its SHA-256 (and its
-// bytes, where the level is to be kept), the first time it is read.
-bool read_file_of(LoadedLevel& level, const std::string& path, std::string& out, std::string& error) {
-    if (!read_level_file(path, out, error)) return false;
+// bytes, where the level is to be kept), the first time it is read; false
+// with the reason alone.
+bool note_file(LoadedLevel& level, const std::string& path, std::string& out, std::string& why,
+               bool& opened) {
+    if (!read_whole(path, out, why, opened)) return false;
     if (std::find(level.files.begin(), level.files.end(), path) != level.files.end()) return true;
     level.files.push_back(path);
     level.file_digests.push_back(sha256_hex(out.data(), out.size()));
     if (level.keep_bytes) level.file_bytes.push_back(out);
     return true;
+}
+
+// As note_file, with error "PATH: why".
+bool read_file_of(LoadedLevel& level, const std::string& path, std::string& out, std::string& error) {
+    std::string why;
+    bool opened = false;
+    if (note_file(level, path, out, why, opened)) return true;
+    error = shown(path) + ": " + why;
+    return false;
 }
 
 // The level's own digest: its files' digests and paths from the map's
@@ -163,33 +202,11 @@ void LoadedLevel::clear() {
 }
 
 bool read_level_file(const std::string& path, std::string& out, std::string& error) {
-    std::string reason;
-    const int fd = open_input_file(path, reason);
-    if (fd < 0) {
-        error = shown(path) + ": " + reason;
-        return false;
-    }
-    out.clear();
-    bool ok = true;
-    char buf[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = shown(path) + ": " + std::strerror(errno);
-            ok = false;
-        } else if (n == 0) {
-            break;
-        } else if (out.size() + static_cast<size_t>(n) > MAX_LEVEL_FILE_BYTES) {
-            error = shown(path) + ": the file is larger than " + std::to_string(MAX_LEVEL_FILE_BYTES >> 20) +
-                    " MB";
-            ok = false;
-        } else {
-            out.append(buf, static_cast<size_t>(n));
-        }
-    }
-    ::close(fd);
-    return ok;
+    std::string why;
+    bool opened = false;
+    if (read_whole(path, out, why, opened)) return true;
+    error = shown(path) + ": " + why;
+    return false;
 }
 
 bool load_level(const std::string& path, LoadedLevel& out, std::string& error) {
@@ -197,8 +214,11 @@ bool load_level(const std::string& path, LoadedLevel& out, std::string& error) {
     out.path = path;
     std::string text;
     if (!read_file_of(out, path, text, error)) return false;
-    const ReadFile read = [&](const std::string& p, std::string& t, std::string& e) {
-        return read_file_of(out, p, t, e);
+    const ReadFile read = [&](const std::string& p, std::string& t, std::string& why) {
+        bool opened = false;
+        if (note_file(out, p, t, why, opened)) return true;
+        if (!opened) why = "cannot open: " + why;
+        return false;
     };
     if (!parse_map(text, path, is_json_name(path), read, out.data, error) || !load_images(out, error))
         return false;
@@ -208,8 +228,8 @@ bool load_level(const std::string& path, LoadedLevel& out, std::string& error) {
 
 bool parse_level_text(const std::string& text, const std::string& name, bool json, LevelData& out,
                       std::string& error) {
-    const ReadFile none = [](const std::string& p, std::string&, std::string& e) {
-        e = p + ": not read here";
+    const ReadFile none = [](const std::string&, std::string&, std::string& why) {
+        why = "not read here";
         return false;
     };
     return parse_map(text, name, json, none, out, error);

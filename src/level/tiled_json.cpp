@@ -6,6 +6,7 @@
 
 #include "level/layer_data.hpp"
 #include "level/tiled_map.hpp"
+#include "os/shown.hpp"
 
 namespace rc {
 
@@ -140,10 +141,14 @@ bool read_layer_data(const Node& layer, MapLayer& out, std::string& error) {
                                                    : "the layer's data holds more tiles than the layer",
                              error);
         out.gids.resize(count);
+        out.places.data = data.at();
+        out.places.items = true;  // the library keeps no lines: a cell is named by its path
         for (size_t i = 0; i < count; ++i) {
             const json& g = data.v[i];
             if (!g.is_number_unsigned() || g.get<uint64_t>() > UINT32_MAX)
-                return data.item(i).fail("not a global tile ID", error);
+                return data.item(i).fail(cell_name(i, out.width) + " holds " + shown(g.dump().substr(0, 40)) +
+                                             ", which is not a global tile ID",
+                                         error);
             out.gids[i] = static_cast<uint32_t>(g.get<uint64_t>());
         }
         return true;
@@ -152,6 +157,7 @@ bool read_layer_data(const Node& layer, MapLayer& out, std::string& error) {
     const std::string encoding = text(layer["encoding"]);
     if (encoding != "base64")
         return layer.fail("unknown encoding '" + encoding + "' (base64 or a list)", error);
+    out.places.data = data.at();
     std::vector<uint8_t> bytes;
     if (!decode_base64(data.v.get_ref<const std::string&>(), bytes, why) ||
         !decode_ids(bytes, text(layer["compression"]), count, out.gids, why))
@@ -255,7 +261,7 @@ bool read_tmj(const std::string& text_in, const std::string& name, const ReadFil
         if (!integer(ts["firstgid"], 0, t.firstgid, error)) return false;
         const std::string source = text(ts["source"]);
         if (!(source.empty() ? read_tileset_tiles(ts, t, error)
-                             : read_external_tileset(resolve_path(name, source), read, t, error)))
+                             : read_external_tileset(source, ts.at(), name, read, t, error)))
             return false;
         out.tilesets.push_back(std::move(t));
     }

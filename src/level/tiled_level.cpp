@@ -8,6 +8,7 @@
 #include "level/layer_data.hpp"
 #include "level/tiled_map.hpp"
 #include "math/trig.hpp"
+#include "os/shown.hpp"
 
 namespace rc {
 
@@ -90,9 +91,9 @@ bool read_walls(const TiledMap& map, const std::vector<TileImage>& tiles, LevelD
         const int64_t gid = tile_of(layer->gids[i]);
         if (gid == 0) continue;
         if (!names_tile(tiles, gid))
-            return fail(error, layer->where,
-                        "cell (" + std::to_string(i % out.width) + ", " + std::to_string(i / out.width) +
-                            ") holds global tile ID " + std::to_string(gid) + ", which no tileset has");
+            return fail(error, layer->places.of(i),
+                        cell_name(i, out.width) + " holds global tile ID " + std::to_string(gid) +
+                            ", which no tileset has");
         cells[i] = static_cast<MapCell>(gid);
     }
     out.cells = std::make_shared<const std::vector<MapCell>>(std::move(cells));
@@ -200,6 +201,18 @@ bool read_map_properties(const TiledMap& map, const std::vector<TileImage>& tile
 
 }  // namespace
 
+Where CellPlaces::of(size_t cell) const {
+    if (items) return data + "/" + std::to_string(cell);
+    if (first_line < 1) return data;
+    const auto line_breaks = std::upper_bound(breaks.begin(), breaks.end(), cell) - breaks.begin();
+    return file + ":" + std::to_string(first_line + line_breaks);
+}
+
+std::string cell_name(size_t cell, int64_t width) {
+    const size_t w = static_cast<size_t>(std::max<int64_t>(width, 1));
+    return "cell (" + std::to_string(cell % w) + ", " + std::to_string(cell / w) + ")";
+}
+
 std::string resolve_path(const std::string& from, const std::string& path) {
     const std::filesystem::path p(path);
     if (p.is_absolute()) return path;
@@ -237,9 +250,11 @@ bool cut_sheet(const TileImage& image, const SheetLayout& l, Tileset& out, std::
     return true;
 }
 
-bool read_external_tileset(const std::string& path, const ReadFile& read, Tileset& out, std::string& error) {
-    std::string text;
-    if (!read(path, text, error)) return false;
+bool read_external_tileset(const std::string& source, const Where& named_at, const std::string& map_name,
+                           const ReadFile& read, Tileset& out, std::string& error) {
+    const std::string path = resolve_path(map_name, source);
+    std::string text, why;
+    if (!read(path, text, why)) return fail(error, named_at, "tileset \"" + shown(source) + "\": " + why);
     const std::string ext = std::filesystem::path(path).extension().string();
     const int64_t firstgid = out.firstgid;
     if (!(ext == ".tsj" || ext == ".json" ? read_tsj(text, path, out, error)

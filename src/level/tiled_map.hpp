@@ -51,11 +51,27 @@ struct MapObject {
     Where where;
 };
 
+// Where a tile layer's cells stand in its file, for messages: the data's
+// own place and, where the form has lines, the line of each cell.
+struct CellPlaces {
+    Where data;
+    std::string file;              // with first_line above 0, the data's lines:
+    int64_t first_line = 0;        // the line the data starts on, and
+    std::vector<uint32_t> breaks;  // at each line break in it, the index of the cell after it
+    bool items = false;            // a JSON list: a cell stands at data + "/" + its index
+
+    Where of(size_t cell) const;
+};
+
+// "cell (x, y)" of a layer width cells wide.
+std::string cell_name(size_t cell, int64_t width);
+
 struct MapLayer {
     bool tiles = false;  // a tile layer, else an object layer
     std::string name;
     int64_t width = 0, height = 0;
     std::vector<uint32_t> gids;
+    CellPlaces places;
     std::vector<MapObject> objects;
     Where where;
 };
@@ -68,8 +84,9 @@ struct TiledMap {
     Where where;
 };
 
-// Reads a file a map names (a tileset); false with error "PATH: why".
-using ReadFile = std::function<bool(const std::string& path, std::string& text, std::string& error)>;
+// Reads a file a map names (a tileset); false with why: what is wrong with
+// the file ("cannot open: REASON", ...), without its name.
+using ReadFile = std::function<bool(const std::string& path, std::string& text, std::string& why)>;
 
 // The two forms. name is the map's path, for messages and for resolving the
 // paths the map names. On a fault, error is one line "WHERE: what is wrong".
@@ -82,7 +99,10 @@ bool read_tmj(const std::string& text, const std::string& name, const ReadFile& 
 // whose firstgid the map gives.
 bool read_tsx(const std::string& text, const std::string& name, Tileset& out, std::string& error);
 bool read_tsj(const std::string& text, const std::string& name, Tileset& out, std::string& error);
-bool read_external_tileset(const std::string& path, const ReadFile& read, Tileset& out, std::string& error);
+// The tileset file `source` that the map `map_name` names at named_at; a
+// file that cannot be read is named with the map's line that names it.
+bool read_external_tileset(const std::string& source, const Where& named_at, const std::string& map_name,
+                           const ReadFile& read, Tileset& out, std::string& error);
 
 // One image cut into tiles, as a tileset describes it; columns and count
 // are -1 where the tileset leaves them out.

@@ -10,6 +10,7 @@
 
 #include "level/layer_data.hpp"
 #include "level/tiled_map.hpp"
+#include "os/shown.hpp"
 
 namespace rc {
 
@@ -24,18 +25,21 @@ struct XmlFile {
     // with its line, in a text of millions of bytes.
     mutable std::vector<size_t> line_ends = {};
 
-    Where at(const pugi::xml_node& n) const {
+    // The node's line from 1; 0 where the parser kept no offset.
+    int64_t line_of(const pugi::xml_node& n) const {
         const ptrdiff_t offset = n.offset_debug();
-        if (offset < 0) return name;
+        if (offset < 0) return 0;
         if (line_ends.empty()) {
             for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
                 line_ends.push_back(i);
             line_ends.push_back(std::string::npos);
         }
-        const size_t line = std::lower_bound(line_ends.begin(), line_ends.end(),
-                                             static_cast<size_t>(offset)) -
-                            line_ends.begin();
-        return name + ":" + std::to_string(line + 1);
+        return std::lower_bound(line_ends.begin(), line_ends.end(), static_cast<size_t>(offset)) -
+               line_ends.begin() + 1;
+    }
+    Where at(const pugi::xml_node& n) const {
+        const int64_t line = line_of(n);
+        return line > 0 ? name + ":" + std::to_string(line) : name;
     }
     bool fail(const pugi::xml_node& n, const std::string& what, std::string& error) const {
         error = at(n) + ": " + what;
@@ -129,6 +133,32 @@ bool read_tileset_tiles(const XmlFile& f, const pugi::xml_node& ts, Tileset& out
     return true;
 }
 
+// A layer's data as <tile> elements, each its cell's line.
+bool read_tile_elements(const XmlFile& f, const pugi::xml_node& data, MapLayer& out, size_t count,
+                        std::string& error) {
+    int64_t line = out.places.first_line;
+    for (pugi::xml_node t : data.children("tile")) {
+        const size_t cell = out.gids.size();
+        if (cell == count) return f.fail(t, "the layer's data holds more tiles than the layer", error);
+        for (const int64_t at = f.line_of(t); line < at; ++line)
+            out.places.breaks.push_back(static_cast<uint32_t>(cell));
+        const char* gid = t.attribute("gid").value();
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long v = std::strtoull(gid, &end, 10);
+        if (*gid != '\0' && (*end != '\0' || *gid < '0' || *gid > '9'))
+            return f.fail(
+                t, cell_name(cell, out.width) + " holds \"" + shown(gid) + "\", which is not a tile ID",
+                error);
+        if (errno == ERANGE || v > UINT32_MAX)
+            return f.fail(t, cell_name(cell, out.width) + " holds a tile ID larger than 32 bits", error);
+        out.gids.push_back(static_cast<uint32_t>(v));  // no gid: an empty cell
+    }
+    if (out.gids.size() != count)
+        return f.fail(data, "the layer's data holds fewer tiles than the layer", error);
+    return true;
+}
+
 bool read_layer_data(const XmlFile& f, const pugi::xml_node& layer, MapLayer& out, std::string& error) {
     const pugi::xml_node data = layer.child("data");
     if (!data) return f.fail(layer, "the layer has no data", error);
@@ -137,33 +167,35 @@ bool read_layer_data(const XmlFile& f, const pugi::xml_node& layer, MapLayer& ou
     const size_t count = static_cast<size_t>(out.width * out.height);
     const std::string encoding = data.attribute("encoding").value();
     const std::string compression = data.attribute("compression").value();
+    out.places.data = f.at(data);
+    out.places.file = f.name;
+    out.places.first_line = f.line_of(data);
     std::string why;
-    bool ok = true;
     if (encoding == "csv") {
-        ok = decode_csv(data.text().get(), count, out.gids, why);
-    } else if (encoding == "base64") {
-        std::vector<uint8_t> bytes;
-        ok = decode_base64(data.text().get(), bytes, why) &&
-             decode_ids(bytes, compression, count, out.gids, why);
-    } else if (encoding.empty()) {
-        for (pugi::xml_node t : data.children("tile")) {
-            if (out.gids.size() == count) {
-                why = "the layer's data holds more tiles than the layer";
-                ok = false;
-                break;
-            }
-            const unsigned long long gid = std::strtoull(t.attribute("gid").value(), nullptr, 10);
-            out.gids.push_back(static_cast<uint32_t>(std::min<unsigned long long>(gid, UINT32_MAX)));
-        }
-        if (ok && out.gids.size() != count) {
-            why = "the layer's data holds fewer tiles than the layer";
-            ok = false;
-        }
-    } else {
-        why = "unknown encoding '" + encoding + "' (csv or base64)";
-        ok = false;
+        // Lines are counted from where the text starts, which may be after
+        // the line of <data> when its attributes take more than one.
+        const pugi::xml_node text = data.first_child();
+        if (text.type() == pugi::node_pcdata && f.line_of(text) > 0) out.places.first_line = f.line_of(text);
+        if (decode_csv(data.text().get(), static_cast<size_t>(out.width), count, out.gids, why,
+                       &out.places.breaks))
+            return true;
+        error = out.places.file + ":" +
+                std::to_string(out.places.first_line + static_cast<int64_t>(out.places.breaks.size())) +
+                ": " + why;
+        return false;
     }
-    return ok || f.fail(data, why, error);
+    out.places.first_line = 0;  // base64 has no lines of its own: the cells are named
+    if (encoding == "base64") {
+        std::vector<uint8_t> bytes;
+        return (decode_base64(data.text().get(), bytes, why) &&
+                decode_ids(bytes, compression, count, out.gids, why)) ||
+               f.fail(data, why, error);
+    }
+    if (encoding.empty()) {
+        out.places.first_line = f.line_of(data);
+        return read_tile_elements(f, data, out, count, error);
+    }
+    return f.fail(data, "unknown encoding '" + encoding + "' (csv or base64)", error);
 }
 
 bool read_objects(const XmlFile& f, const pugi::xml_node& group, MapLayer& out, std::string& error) {
@@ -221,7 +253,7 @@ bool read_tileset(const XmlFile& f, const pugi::xml_node& n, const ReadFile& rea
     if (!integer(f, n, "firstgid", 0, out.firstgid, error)) return false;
     const char* source = n.attribute("source").value();
     if (*source == '\0') return read_tileset_tiles(f, n, out, error);
-    return read_external_tileset(resolve_path(f.name, source), read, out, error);
+    return read_external_tileset(source, f.at(n), f.name, read, out, error);
 }
 
 }  // namespace

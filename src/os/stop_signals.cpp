@@ -21,6 +21,10 @@ void catch_stop_signals() {
     sigemptyset(&act.sa_mask);
     act.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &act, nullptr);
+    ignore_broken_pipes();
+}
+
+void ignore_broken_pipes() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

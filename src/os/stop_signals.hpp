@@ -11,6 +11,9 @@ namespace rc {
 // to a reader that went away is an error to report, not a silent death.
 void catch_stop_signals();
 
+// Ignores SIGPIPE alone, for a program that a signal may end as it comes.
+void ignore_broken_pipes();
+
 // A stop has been asked for since catch_stop_signals.
 bool stop_requested();
 

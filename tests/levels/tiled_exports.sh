@@ -4,14 +4,7 @@
 # draw calls), the same frames and the same lines of a walk through it; and
 # the original and every export hold to what the original file says (its
 # walls where its cells are, its things where its objects are: level-facts).
-set -euo pipefail
-: "${RAYCASTER_BUILD:?set RAYCASTER_BUILD to the build tree}"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-command -v tiled >/dev/null || fail "the Tiled editor is not installed (scripts/setup installs it)"
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -m 700 "$WORK/runtime"
+source "$(dirname "$0")/lib.sh"
 
 export_map() {  # FORMAT IN OUT [--embed-tilesets]
   tiled ${4:-} --export-map "$1" "$2" "$3" >"$WORK/tiled.log" 2>&1 || { cat "$WORK/tiled.log" >&2; fail "tiled could not export $2"; }

@@ -1,7 +1,8 @@
 # The Debian package: built by cpack from the build tree, it holds exactly the
-# two programs in /usr/games, the fallback image and the HUD's pistol in
-# /usr/share/games, the desktop entry, the icon, the two manual pages in
-# section 6, the copyright file and the changelog, with raylib linked in (no libraylib needed), the
+# two programs in /usr/games, the fallback image, the HUD's pistol and the
+# example levels in /usr/share/games (where the manual pages say), the desktop
+# entry, the icon, the two manual pages in section 6, the copyright file and
+# the changelog, its programs work from any folder, with raylib linked in (no libraylib needed), the
 # shared libraries the programs load among its dependencies, the programs
 # hardened and stripped, the maintainer of the build's setting, and lintian
 # --pedantic finds no error and no warning.
@@ -25,12 +26,18 @@ sort >"$work/expected" <<'LIST'
 -rw-r--r-- ./usr/share/applications/raycaster.desktop
 -rw-r--r-- ./usr/share/doc/raycaster/changelog.gz
 -rw-r--r-- ./usr/share/doc/raycaster/copyright
+-rw-r--r-- ./usr/share/games/raycaster/levels/keep.tmx
+-rw-r--r-- ./usr/share/games/raycaster/levels/small.tmx
+-rw-r--r-- ./usr/share/games/raycaster/levels/textures.tsx
 -rw-r--r-- ./usr/share/games/raycaster/missing.png
 -rw-r--r-- ./usr/share/games/raycaster/weapons/pistol.png
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/raycaster.svg
 -rw-r--r-- ./usr/share/man/man6/raycaster-replay.6.gz
 -rw-r--r-- ./usr/share/man/man6/raycaster.6.gz
 LIST
+for texture in levels/textures/*.png; do
+  echo "-rw-r--r-- ./usr/share/games/raycaster/$texture"
+done | sort -o "$work/expected" - "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package's file list differs"
 
 [ "$(dpkg-deb -f "$deb" Package)" = raycaster ] || fail "package name"
@@ -68,9 +75,48 @@ cmp -s "$work/root/usr/share/games/raycaster/weapons/pistol.png" assets/weapons/
   fail "weapons/pistol.png differs"
 zcat "$work/root/usr/share/doc/raycaster/changelog.gz" | grep -q -F -e " -- $maintainer  " ||
   fail "the changelog's entry is not signed by $maintainer"
+for file in levels/*.tmx levels/textures.tsx levels/textures/*.png; do
+  cmp -s "$work/root/usr/share/games/raycaster/$file" "$file" || fail "$file differs"
+done
 for page in raycaster raycaster-replay; do
+  grep -q -F '/usr/share/games/raycaster/levels/' "docs/man/$page.6" ||
+    fail "the manual page $page.6 does not say where the levels are"
   zcat "$work/root/usr/share/man/man6/$page.6.gz" | cmp -s - "docs/man/$page.6" || fail "the manual page $page.6 differs"
 done
+# The package's programs, started from a folder with no assets/ of their own,
+# as from anywhere once installed (they find their data beside their own
+# folder): a real recording replays to the hash it is kept with, the
+# package's level plays as the repository's does, and the game takes each of
+# the package's levels (it stops only for want of a display, after the level).
+games="$work/root/usr/games" data="$work/root/usr/share/games/raycaster"
+mkdir -p "$work/elsewhere"
+fnv1a() {  # as tests/support/hash_list.hpp hashes a trace and its lines
+  python3 -c 'import sys
+h = 1469598103934665603
+for b in sys.stdin.buffer.read(): h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+print("%016x" % h)'
+}
+recording="$PWD/tests/recordings/pickup_and_shots.script"
+(cd "$work/elsewhere" && exec "$games/raycaster-replay" --trace t.jsonl "$recording") \
+  >"$work/elsewhere/out" 2>"$work/err" || fail "the packaged replay tool, started elsewhere: $(cat "$work/err")"
+want="$(awk '$1 == "pickup_and_shots.script" { print $2 }' tests/recordings/traces.txt)"
+got="$(cat "$work/elsewhere/t.jsonl" "$work/elsewhere/out" | fnv1a)"
+[ -n "$want" ] && [ "$got" = "$want" ] || fail "pickup_and_shots.script replayed elsewhere hashes to $got, not $want"
+recording="$PWD/tests/recordings/small_level.script"
+(cd "$work/elsewhere" && exec "$games/raycaster-replay" --level "$data/levels/small.tmx" --trace t.jsonl \
+  "$recording") >"$work/elsewhere/out" 2>"$work/err" || fail "the packaged small.tmx: $(cat "$work/err")"
+want="$(awk '$1 == "small_level.script" { print $2 }' tests/recordings/traces.txt)"
+got="$(cat "$work/elsewhere/t.jsonl" "$work/elsewhere/out" | fnv1a)"
+[ -n "$want" ] && [ "$got" = "$want" ] ||
+  fail "small_level.script in the packaged small.tmx hashes to $got, not $want as in levels/small.tmx"
+for level in "$data"/levels/*.tmx; do
+  status=0
+  (cd "$work/elsewhere" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$games/raycaster" --level "$level") \
+    >/dev/null 2>"$work/err" || status=$?
+  [ "$status" = 1 ] && grep -q '^raycaster: cannot open the window: no display' "$work/err" ||
+    fail "the packaged game refused $(basename "$level") (status $status): $(cat "$work/err")"
+done
+
 desktop-file-validate "$work/root/usr/share/applications/raycaster.desktop" ||
   fail "the desktop entry is not valid"
 # Informational and pedantic tags are reported, but only errors and warnings fail.

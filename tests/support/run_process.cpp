@@ -73,6 +73,12 @@ void TempDir::add_assets() const {
                   file("assets/weapons/pistol.png"), fs::copy_options::overwrite_existing);
 }
 
+std::string TempDir::add_lone_replay_tool() const {
+    fs::create_directories(file("bin"));
+    fs::copy_file(RAYCASTER_REPLAY, file("bin/raycaster-replay"), fs::copy_options::overwrite_existing);
+    return file("bin/raycaster-replay");
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;

@@ -29,6 +29,10 @@ public:
     std::string write(const std::string& name, const std::string& text) const;
     // Copies the repository's assets/missing.png into assets/ of the folder.
     void add_assets() const;
+    // Copies the replay tool into bin/ of the folder, where no fallback image
+    // is beside it or in a data folder, so that it finds none but the start
+    // folder's; returns its path.
+    std::string add_lone_replay_tool() const;
 
 private:
     std::string path_;

@@ -3,13 +3,13 @@
 # window showing exactly what the headless replay draws from the same file,
 # and closes on Escape with status 0; any other file stops the game with
 # status 1, exactly one line on standard error (the same line the replay
-# gives), and none of the game's own lines. The game runs from a folder of
-# its own, with no fallback image beside it and no data folder, so that the
-# start folder's file is the only one; where there is none it names every
-# place it looked.
+# gives), and none of the game's own lines. The game and the replay tool run
+# from a folder of their own, with no fallback image beside them and no data
+# folder, so that the start folder's file is the only one; where there is
+# none they name every place they looked.
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$WORK/bin"
-cp "$RAYCASTER_BUILD/raycaster" "$WORK/bin/"
+cp "$RAYCASTER_BUILD/raycaster" "$RAYCASTER_BUILD/raycaster-replay" "$WORK/bin/"
 export RAYCASTER_GAME="$WORK/bin/raycaster"
 bad="$RAYCASTER_BUILD/robust-bad-png"
 check="$RAYCASTER_BUILD/window-check"
@@ -25,7 +25,7 @@ while IFS=$'\t' read -r outcome name; do
   # What the headless replay makes of the same file.
   printf 'frame 0.016666668\n' >"$WORK/one.script"
   replay_status=0
-  (cd "$dir" && "$RAYCASTER_BUILD/raycaster-replay" --frames "$WORK/replay" "$WORK/one.script") \
+  (cd "$dir" && "$WORK/bin/raycaster-replay" --frames "$WORK/replay" "$WORK/one.script") \
     >"$WORK/replay.out" 2>"$WORK/replay.err" || replay_status=$?
 
   if [ "$outcome" = loads ]; then
@@ -50,17 +50,16 @@ while IFS=$'\t' read -r outcome name; do
     status=0
     (cd "$dir" && exec timeout 30 "$RAYCASTER_GAME") >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
     expected="assets/missing.png: $("$bad" fault "$name")"
-    game_expected="$expected"
     [ "$name" = absent ] &&
-      game_expected="assets/missing.png: not found; looked for $dir/assets/missing.png, $WORK/bin/assets/missing.png and $WORK/share/raycaster/missing.png"
-    if [ "$status" != 1 ] || [ "$(wc -l <"$WORK/stderr")" != 1 ] || [ "$(cat "$WORK/stderr")" != "$game_expected" ] ||
-       [ "$(cat "$WORK/replay.err")" != "$expected" ] || [ -n "$(game_lines)" ]; then
+      expected="assets/missing.png: not found; looked for $dir/assets/missing.png, $WORK/bin/assets/missing.png and $WORK/share/raycaster/missing.png"
+    if [ "$status" != 1 ] || [ "$(wc -l <"$WORK/stderr")" != 1 ] || [ "$(cat "$WORK/stderr")" != "$expected" ] ||
+       [ "$replay_status" != 1 ] || [ "$(cat "$WORK/replay.err")" != "$expected" ] || [ -n "$(game_lines)" ]; then
       echo "$name: status $status (replay $replay_status); standard error:" >&2
       cat "$WORK/stderr" >&2
-      echo "expected: $game_expected (the replay: $expected)" >&2
+      echo "expected: $expected (the replay: $(cat "$WORK/replay.err"))" >&2
       failures=$((failures + 1))
     else
-      echo "$name: stops with '$game_expected'"
+      echo "$name: stops with '$expected'"
     fi
   fi
 done < <("$bad" list)

@@ -46,6 +46,15 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec) && !ec;
 }
 
+// Any of the places the run looks for the fallback image in, as the game's
+// recording refuses them too.
+bool is_fallback_image(const std::string& path) {
+    if (same_file(path, rc::MISSING_IMAGE_PATH)) return true;
+    for (const std::string& place : rc::fallback_image_paths())
+        if (same_file(path, place)) return true;
+    return false;
+}
+
 // The absolute form of a path that may not exist yet, without a trailing slash.
 std::string absolute_form(const std::string& path) {
     std::error_code ec;
@@ -81,7 +90,7 @@ bool check_trace(const CommandLine& cl, size_t frames, std::string& error) {
     if (fs::is_directory(st)) return fault(error, t, "is a directory");
     if (fs::exists(st)) {
         if (cl.script_path != "-" && same_file(t, cl.script_path)) return fault(error, t, "is the script");
-        if (same_file(t, rc::MISSING_IMAGE_PATH)) return fault(error, t, "is the game's fallback image");
+        if (is_fallback_image(t)) return fault(error, t, "is the game's fallback image");
         if (access(t.c_str(), W_OK) != 0) return fault(error, t, "cannot write the trace: " + reason(errno));
     } else {
         fs::path folder = folder_of(t);

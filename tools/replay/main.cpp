@@ -2,11 +2,14 @@
 // SCRIPT
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/std_fds.hpp"
+#include "game/missing_image.hpp"
+#include "os/stop_signals.hpp"
 #include "replay/command_line.hpp"
 #include "replay/output.hpp"
 #include "replay/replay.hpp"
@@ -43,6 +46,10 @@ int refuse(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader of standard output or of the trace that goes away fails the
+    // next write, which is reported in one line as the game reports its
+    // recording's, rather than ending the tool without a word.
+    rc::ignore_broken_pipes();
     rc::ClosedStdFds closed;
     if (!rc::open_std_fds(closed)) return 2;
 
@@ -51,9 +58,16 @@ int main(int argc, char** argv) {
     replay::CommandLine cl;
     std::string error;
     if (!replay::parse_command_line(argc, argv, cl, error)) return bad_usage(error);
+    // Every run writes the game's lines there (the help too): with it closed
+    // they would be lost without a word.
+    if (closed.output())
+        return refuse(
+            "raycaster-replay: standard output is closed; to drop the game's lines, send them to /dev/null");
     if (cl.help) {
         std::printf("%s\n%s", USAGE, HELP);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        if (std::fflush(stdout) == 0) return 0;
+        std::fprintf(stderr, "standard output: %s\n", std::strerror(errno));
+        return 1;
     }
     rc::LoadedLevel level;
     std::vector<std::unique_ptr<rc::LoadedLevel>> script_levels;  // the levels the script names
@@ -75,6 +89,8 @@ int main(int argc, char** argv) {
     options.level = !level.path.empty()          ? &level
                     : !script.level_path.empty() ? script.levels.front()
                                                  : nullptr;
+    // Started from any folder, the tool finds the fallback image where the game does.
+    options.fallback_images = rc::fallback_image_paths();
     if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
     options.trace_name = cl.trace_path;
     options.frames_dir = cl.frames_dir;

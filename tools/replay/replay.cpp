@@ -106,6 +106,7 @@ int run_replay(const Script& script, const Options& options) {
     ReplayHooks hooks(input, options, check);
     rc::StartOptions start{true, options.kernels};
     start.level = options.level;
+    start.fallback_images = options.fallback_images;
     int status = rc::run_game(&hooks, start);
     hooks.finish();
     rc::set_input_source(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "level/level_file.hpp"
 #include "rendering/kernels.hpp"
@@ -18,6 +19,7 @@ struct Options {
     int jobs = 0;                                   // workers that make the frame dumps; 0: default_jobs()
     rc::KernelSet kernels = rc::KernelSet::AVX512;  // the widest the processor has, up to these
     rc::LoadedLevel* level = nullptr;               // null: the built-in level
+    std::vector<std::string> fallback_images;       // as in StartOptions; empty: the start folder only
     // Where a failed write of the trace or a frame is kept; the run stops at
     // the first one. Null: a check of the run's own.
     WriteCheck* check = nullptr;

@@ -38,9 +38,11 @@ void put_fallback(const TempDir& dir, const std::string& bytes) {
     dir.write("assets/missing.png", bytes);
 }
 
+// Run by a copy of the tool with no fallback image beside it or installed,
+// so that the start folder's file is the one read.
 testsupport::ProcessResult replay(const TempDir& dir) {
     dir.write("run.script", SCRIPT);
-    return run_process({RAYCASTER_REPLAY, "--frames", "frames", "run.script"}, dir.path());
+    return run_process({dir.add_lone_replay_tool(), "--frames", "frames", "run.script"}, dir.path());
 }
 
 // A frame dump's RGBA pixels, or nothing where it does not decode.
@@ -127,7 +129,13 @@ TEST(RobustBadAssets, EachFileRunsOrStopsWithOneLineNamingFileAndFault) {
         } else {
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, "");  // stopped before the start-up lines and before any frame
-            EXPECT_EQ(r.err, std::string("assets/missing.png: ") + c.fault + "\n");
+            // With no file there, the tool names every place it looked.
+            EXPECT_EQ(r.err, std::string(c.name) == "absent"
+                                 ? "assets/missing.png: not found; looked for " +
+                                       dir.file("assets/missing.png") + ", " +
+                                       dir.file("bin/assets/missing.png") + " and " +
+                                       dir.file("share/raycaster/missing.png") + "\n"
+                                 : std::string("assets/missing.png: ") + c.fault + "\n");
             EXPECT_FALSE(std::filesystem::exists(dir.file(frame_name(1))));
         }
     }

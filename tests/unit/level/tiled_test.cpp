@@ -113,6 +113,13 @@ std::string tmj(const std::string& layer_fields) {
   {"type":"objectgroup","name":"things","objects":[{"type":"player","x":32,"y":48,"point":true}]}]})";
 }
 
+// The JSON map with a tileset file named before its own tileset.
+std::string tmj_naming(const std::string& source) {
+    std::string text = tmj(R"("data":[0,0,0,0,0,0])");
+    const std::string list = "\"tilesets\":[";
+    return text.insert(text.find(list) + list.size(), "{\"firstgid\":100,\"source\":\"" + source + "\"},");
+}
+
 struct Fixture {
     TempDir dir;
     Fixture() {
@@ -290,7 +297,29 @@ TEST(LevelFile, BadLevelsAreRefusedInOneLineNamingWhere) {
              " <objectgroup name=\"o\">\n  <object type=\"player\"/>\n  <object type=\"player\"/>\n </objectgroup>\n"),
          "m.tmx:12: a second player (the first is at @/m.tmx:11)"},
         {"m.tmx", tmx("<data encoding=\"csv\">0,0,3,0,0,0</data>"),
-         "m.tmx:7: cell (2, 0) holds global tile ID 3, which no tileset has"},
+         "m.tmx:8: cell (2, 0) holds global tile ID 3, which no tileset has"},
+        // A cell is named with its own line, as the editor writes a row a line.
+        {"m.tmx", tmx("<data encoding=\"csv\">\n0,0,0,\n0,3,0\n</data>"),
+         "m.tmx:10: cell (1, 1) holds global tile ID 3, which no tileset has"},
+        {"m.tmx", tmx("<data\n  encoding=\"csv\">\n0,0,0,\n0,3,0\n</data>"),
+         "m.tmx:11: cell (1, 1) holds global tile ID 3, which no tileset has"},
+        {"m.tmx", tmx("<data encoding=\"csv\">\n0,0,0,\n0,1x,0\n</data>"),
+         "m.tmx:10: cell (1, 1) holds \"1x\", which is not a tile ID"},
+        {"m.tmx", tmx("<data encoding=\"csv\">\n0,0,0,\n\n0,-1,0\n</data>"),
+         "m.tmx:11: cell (1, 1) holds \"-1\", which is not a tile ID"},
+        {"m.tmx", tmx("<data encoding=\"csv\">\n0,0,0,\n0,4294967296,0\n</data>"),
+         "m.tmx:10: cell (1, 1) holds a tile ID larger than 32 bits"},
+        {"m.tmx", tmx("<data encoding=\"csv\">\n0,0,0,\n0 0,0\n</data>"),
+         "m.tmx:10: a comma is missing before cell (1, 1)"},
+        {"m.tmx", tmx("<data encoding=\"csv\">\n0,0,0,\n0,0,0,\n0\n</data>"),
+         "m.tmx:11: the layer's data holds more tiles than the layer"},
+        {"m.tmx",
+         tmx("<data>\n<tile/>\n<tile/>\n<tile/>\n<tile gid=\"1\"/>\n<tile gid=\"3\"/>\n<tile/>\n</data>"),
+         "m.tmx:13: cell (1, 1) holds global tile ID 3, which no tileset has"},
+        {"m.tmx", tmx("<data>\n<tile/><tile/><tile/>\n<tile/><tile gid=\"x\"/><tile/>\n</data>"),
+         "m.tmx:10: cell (1, 1) holds \"x\", which is not a tile ID"},
+        {"m.tmx", tmx("<data encoding=\"base64\">\n" + base64(bytes_of({0, 0, 0, 0, 3, 0})) + "\n</data>"),
+         "m.tmx:8: cell (1, 1) holds global tile ID 3, which no tileset has"},
         {"m.tmx", tmx("<data encoding=\"csv\">0,0,0,0,0</data>"),
          "m.tmx:8: the layer's data holds fewer tiles than the layer"},
         {"m.tmx",
@@ -308,7 +337,9 @@ TEST(LevelFile, BadLevelsAreRefusedInOneLineNamingWhere) {
              "  <tile id=\"0\"><image width=\"2\" height=\"2\" source=\"gone.png\"/></tile>\n </tileset>\n"),
          "gone.png: No such file or directory (global tile ID 1, named at @/m.tmx:4)"},
         {"m.tmx", tmx(csv, " <tileset firstgid=\"1\" source=\"nowhere.tsx\"/>\n"),
-         "nowhere.tsx: No such file or directory"},
+         "m.tmx:3: tileset \"nowhere.tsx\": cannot open: No such file or directory"},
+        {"m.tmx", tmx(csv, " <tileset firstgid=\"1\" source=\".\"/>\n"),
+         "m.tmx:3: tileset \".\": cannot open: Is a directory"},
         {"m.tmx",
          tmx(csv, EMBEDDED_TILESET,
              " <objectgroup name=\"o\">\n  <object type=\"player\"/>\n  <object type=\"pickup\" x=\"1\"/>\n </objectgroup>\n"),
@@ -316,7 +347,14 @@ TEST(LevelFile, BadLevelsAreRefusedInOneLineNamingWhere) {
         {"m.tmj", "{\"type\":\"map\",\n\"width\":", "m.tmj:2: not readable JSON"},
         {"m.tmj", tmj(R"("data":[1,0,2,0,0])"),
          "m.tmj:/layers/0/data: the layer's data holds fewer tiles than the layer"},
-        {"m.tmj", tmj(R"("data":[1,0,2,0,0,-1])"), "m.tmj:/layers/0/data/5: not a global tile ID"},
+        {"m.tmj", tmj(R"("data":[1,0,2,0,0,-1])"),
+         "m.tmj:/layers/0/data/5: cell (2, 1) holds -1, which is not a global tile ID"},
+        {"m.tmj", tmj(R"("data":[1,0,2,0,3,0])"),
+         "m.tmj:/layers/0/data/4: cell (1, 1) holds global tile ID 3, which no tileset has"},
+        {"m.tmj", tmj(R"("encoding":"base64","data":")" + base64(bytes_of({0, 0, 0, 0, 3, 0})) + "\""),
+         "m.tmj:/layers/0/data: cell (1, 1) holds global tile ID 3, which no tileset has"},
+        {"m.tmj", tmj_naming("gone.tsj"),
+         "m.tmj:/tilesets/0: tileset \"gone.tsj\": cannot open: No such file or directory"},
         {"m.tmj", tmj(R"("encoding":"base64","compression":"lzma","data":"AAAA")"),
          "m.tmj:/layers/0/data: unknown compression 'lzma' (zlib, gzip or zstd)"},
     };

@@ -62,6 +62,11 @@ struct Case {
 
 }  // namespace
 
+// The build tree's copy of the fallback image, which the tool reads where a
+// start folder has none.
+const std::string BESIDE_THE_TOOL =
+    (std::filesystem::path(RAYCASTER_REPLAY).parent_path() / "assets/missing.png").string();
+
 TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
     const std::string long_name(5000, 'a');
     const std::string usage =
@@ -79,6 +84,9 @@ TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
         {{"--trace", "assets/missing.png", "s.script"},
          "/dev/null",
          "assets/missing.png: is the game's fallback image\n"},
+        {{"--trace", BESIDE_THE_TOOL, "s.script"},
+         "/dev/null",
+         std::string(BESIDE_THE_TOOL) + ": is the game's fallback image\n"},
         {{"--trace", "sub", "s.script"}, "/dev/null", "sub: is a directory\n"},
         {{"--trace", "fresh", "--frames", "fresh/", "s.script"},
          "/dev/null",

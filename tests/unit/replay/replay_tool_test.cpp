@@ -258,12 +258,24 @@ TEST(ReplayTool, BadCommandLinesExitTwoWithOneLine) {
 }
 
 TEST(ReplayTool, AMissingFallbackImageStopsWithStatusOne) {
-    TempDir dir;  // no assets/ here
+    TempDir dir;  // no assets/ here, nor beside the tool's copy
     dir.write("ok.script", "frame 1\n");
-    auto r = run_replay_tool(dir, {"ok.script"});
+    auto r = run_process({dir.add_lone_replay_tool(), "ok.script"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "assets/missing.png: cannot open the file\n");
+    EXPECT_EQ(r.err, "assets/missing.png: not found; looked for " + dir.file("assets/missing.png") + ", " +
+                         dir.file("bin/assets/missing.png") + " and " +
+                         dir.file("share/raycaster/missing.png") + "\n");
+}
+
+TEST(ReplayTool, StartedFromAnyFolderItFindsTheCopyBesideItself) {
+    TempDir dir;  // no assets/ here: the build tree's copy beside the tool is read
+    dir.write("ok.script", "frame 1\n");
+    auto r = run_replay_tool(dir, {"ok.script"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_FALSE(split_lines(r.out).empty());
+    EXPECT_EQ(split_lines(r.out).front(), LOAD_LINE);
 }
 
 TEST(ReplayTool, TheMinimapPictureIsWhatItsTracePaints) {

@@ -77,10 +77,11 @@ struct Outcome {
 
 // Runs the tool in dir; fds names the files of descriptors 0, 1 and 2 (in
 // dir unless absolute; "" closed).
-Outcome replay(const TempDir& dir, std::vector<std::string> args, StdPaths fds) {
+// Without assets, the tool is a copy that finds no fallback image at all.
+Outcome replay(const TempDir& dir, std::vector<std::string> args, StdPaths fds, bool assets = true) {
     for (std::string& p : fds)
         if (!p.empty() && p[0] != '/') p = dir.file(p);
-    args.insert(args.begin(), RAYCASTER_REPLAY);
+    args.insert(args.begin(), assets ? std::string(RAYCASTER_REPLAY) : dir.add_lone_replay_tool());
     int status = testsupport::run_with_fds(args, dir.path(), fds);
     return {status, fds[2].empty() ? "" : read_file(fds[2])};
 }
@@ -122,14 +123,30 @@ TEST(RobustOutputFaults, EachIsOneLineAndAStatusAndTheTraceStaysTheTraces) {
          "/dev/full: not a folder\n",
          0},
         // Closed descriptors are open on /dev/null before anything else, so
-        // the trace never takes their number.
+        // the trace never takes their number; a closed standard output,
+        // where every run writes the game's lines, is refused before any
+        // output is opened.
         {"standard output closed",
          true,
          {"--trace", "t.jsonl", "run.script"},
          {"/dev/null", "", "err"},
-         0,
-         "",
-         FRAMES},
+         2,
+         "raycaster-replay: standard output is closed; to drop the game's lines, send them to /dev/null\n",
+         0},
+        {"standard output closed, the help asked for",
+         true,
+         {"--help"},
+         {"/dev/null", "", "err"},
+         2,
+         "raycaster-replay: standard output is closed; to drop the game's lines, send them to /dev/null\n",
+         0},
+        {"the help to a full device",
+         true,
+         {"--help"},
+         {"/dev/null", "/dev/full", "err"},
+         1,
+         "standard output: No space left on device\n",
+         0},
         {"standard error closed, the fallback image missing",
          false,
          {"--trace", "t.jsonl", "run.script"},
@@ -137,7 +154,14 @@ TEST(RobustOutputFaults, EachIsOneLineAndAStatusAndTheTraceStaysTheTraces) {
          1,
          "",
          0},
-        {"all three closed", true, {"--trace", "t.jsonl", "run.script"}, {"", "", ""}, 0, "", FRAMES},
+        {"all three closed", true, {"--trace", "t.jsonl", "run.script"}, {"", "", ""}, 2, "", 0},
+        {"standard input and error closed",
+         true,
+         {"--trace", "t.jsonl", "run.script"},
+         {"", "out", ""},
+         0,
+         "",
+         FRAMES},
         {"standard input closed",
          true,
          {"--trace", "t.jsonl", "-"},
@@ -158,7 +182,7 @@ TEST(RobustOutputFaults, EachIsOneLineAndAStatusAndTheTraceStaysTheTraces) {
         TempDir dir;
         if (f.assets) dir.add_assets();
         dir.write("run.script", walk_script(FRAMES));
-        Outcome r = replay(dir, f.args, f.fds);
+        Outcome r = replay(dir, f.args, f.fds, f.assets);
         EXPECT_EQ(r.status, f.status);
         if (!f.fds[2].empty()) {
             EXPECT_EQ(r.err, f.err);
@@ -261,24 +285,47 @@ TEST(RobustOutputFaults, ASignalInTheMiddleLeavesOnlyWholeLines) {
     }
 }
 
-TEST(RobustOutputFaults, AReaderThatQuitsEndsItAsAClosedPipeDoes) {
+TEST(RobustOutputFaults, AReaderThatQuitsEndsItInOneLine) {
+    // As the game's recording does: the tool ignores SIGPIPE itself, whatever
+    // it was started with, and reports the failed write.
+    struct Case {
+        const char* name;
+        const char* shell;  // "$0" is the tool
+        const char* err;
+        bool trace_file;  // t.jsonl holds the trace up to the failure
+    };
+    const Case cases[] = {
+        {"standard output to a reader that quits after ten lines",
+         "\"$0\" --trace t.jsonl shots.script 2>err | head -n 10 >/dev/null; echo \"${PIPESTATUS[0]}\"",
+         "standard output: Broken pipe\n", true},
+        {"the same with SIGPIPE ignored",
+         "trap '' PIPE; \"$0\" --trace t.jsonl shots.script 2>err | head -n 10 >/dev/null; echo \"${PIPESTATUS[0]}\"",
+         "standard output: Broken pipe\n", true},
+        {"standard output to a reader that reads nothing",
+         "\"$0\" shots.script 2>err | true; echo \"${PIPESTATUS[0]}\"", "standard output: Broken pipe\n",
+         false},
+        {"the trace to a FIFO whose reader quits",
+         "mkfifo t.fifo; head -c 100 t.fifo >/dev/null & \"$0\" --trace t.fifo shots.script >/dev/null 2>err; echo $?",
+         "t.fifo: Broken pipe\n", false},
+    };
     signal(SIGPIPE, SIG_DFL);  // for the shell and the tool, whatever the test runner ignores
-    TempDir dir;
-    dir.add_assets();
-    // A shot every other frame writes a line; head quits after the sixth,
-    // and a later shot meets the closed pipe in the middle of the run.
-    std::string script = "gun 1\n";
-    for (int i = 0; i < 3000; ++i) script += "frame 0.016666668 SPACE\nframe 0.016666668\n";
-    dir.write("shots.script", script);
-    auto r = testsupport::run_process(
-        {"/bin/bash", "-c",
-         "\"$0\" --trace t.jsonl shots.script | head -n 10 >/dev/null; echo \"${PIPESTATUS[0]}\"",
-         RAYCASTER_REPLAY},
-        dir.path());
-    EXPECT_EQ(r.out, std::to_string(128 + SIGPIPE) + "\n") << r.err;
-    const std::string trace = read_file(dir.file("t.jsonl"));
-    EXPECT_EQ(trace_fault(trace), "");
-    const size_t lines = testsupport::split_lines(trace).size();
-    EXPECT_GE(lines, 11u);
-    EXPECT_LT(lines, 6000u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.add_assets();
+        // A shot every other frame writes a line; head quits after the sixth,
+        // and a later shot meets the closed pipe in the middle of the run.
+        std::string script = "gun 1\n";
+        for (int i = 0; i < 3000; ++i) script += "frame 0.016666668 SPACE\nframe 0.016666668\n";
+        dir.write("shots.script", script);
+        auto r = testsupport::run_process({"/bin/bash", "-c", c.shell, RAYCASTER_REPLAY}, dir.path());
+        EXPECT_EQ(r.out, "1\n") << r.err;
+        EXPECT_EQ(read_file(dir.file("err")), c.err);
+        if (!c.trace_file) continue;
+        const std::string trace = read_file(dir.file("t.jsonl"));
+        EXPECT_EQ(trace_fault(trace), "");
+        const size_t lines = testsupport::split_lines(trace).size();
+        EXPECT_GE(lines, 11u);
+        EXPECT_LT(lines, 6000u);
+    }
 }
