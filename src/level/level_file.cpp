@@ -11,6 +11,7 @@
 #include <map>
 
 #include "level/digest.hpp"
+#include "level/png_image.hpp"
 #include "math/pow2.hpp"
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
@@ -31,18 +32,13 @@ bool parse_map(const std::string& text, const std::string& name, bool json, cons
            level_of_map(map, out, error);
 }
 
-// The decoder would take any size a PNG header claims; a level's images are
-// held to sides of 16384 and 2^26 pixels.
-bool png_size_fits(const std::string& bytes) {
-    if (bytes.size() < 24) return true;  // the decoder refuses it
-    auto be32 = [&](size_t at) {
-        return uint32_t{static_cast<uint8_t>(bytes[at])} << 24 |
-               uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16 |
-               uint32_t{static_cast<uint8_t>(bytes[at + 2])} << 8 |
-               uint32_t{static_cast<uint8_t>(bytes[at + 3])};
-    };
-    const uint64_t w = be32(16), h = be32(20);
-    return w <= 16384 && h <= 16384 && w * h <= (uint64_t{1} << 26);
+// A level's images are held to sides of MAX_IMAGE_SIDE and 2^26 pixels.
+std::string level_image_size_fault(const PngHeader& h) {
+    if (h.width <= MAX_IMAGE_SIDE && h.height <= MAX_IMAGE_SIDE &&
+        uint64_t{h.width} * h.height <= (uint64_t{1} << 26))
+        return "";
+    return "the image is " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+           ", larger than the limit of " + std::to_string(MAX_IMAGE_SIDE) + " pixels a side and 2^26 pixels";
 }
 
 // Reads one of the level's files and notes it, with its SHA-256 (and its
@@ -71,24 +67,11 @@ std::string digest_of(const LoadedLevel& level) {
 bool decode_image(LoadedLevel& level, const std::string& path, Image& out, std::string& error) {
     std::string bytes;
     if (!read_file_of(level, path, bytes, error)) return false;
-    if (!png_size_fits(bytes)) {
-        error = path + ": the image is larger than 16384 pixels a side or 2^26 pixels";
-        return false;
-    }
-    out = LoadImageFromMemory(".png", reinterpret_cast<const unsigned char*>(bytes.data()),
-                              static_cast<int>(bytes.size()));
-    if (out.data == nullptr || out.width <= 0 || out.height <= 0) {
-        if (out.data) UnloadImage(out);
-        error = path + ": not a readable PNG image";
-        return false;
-    }
-    if (out.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) ImageFormat(&out, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    if (out.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
-        UnloadImage(out);
-        error = path + ": its pixel format cannot be converted to 8-bit RGBA";
-        return false;
-    }
-    return true;
+    if (decode_png(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), level_image_size_fault,
+                   out, error))
+        return true;
+    error = path + ": " + error;
+    return false;
 }
 
 std::string tile_named(size_t index, const TileImage& t) {
@@ -114,7 +97,8 @@ bool load_images(LoadedLevel& level, std::string& error) {
             it = files.emplace(t.path, img).first;
         }
         const Image& whole = it->second;
-        if (t.cut && (t.x + int64_t{t.w} > whole.width || t.y + int64_t{t.h} > whole.height)) {
+        if (t.cut &&
+            (t.x < 0 || t.y < 0 || t.x + int64_t{t.w} > whole.width || t.y + int64_t{t.h} > whole.height)) {
             error = t.path + ": the image is " + std::to_string(whole.width) + " x " +
                     std::to_string(whole.height) + ", too small for its tileset's tiles" + tile_named(i, t);
             ok = false;

@@ -32,16 +32,47 @@ struct Node {
     }
 };
 
+// The offset where arrays and objects first nest deeper than MAX_JSON_DEPTH,
+// or npos: the library's parser would take any depth, but its copying, its
+// printing and every reader of the values go down them by recursion.
+size_t too_deep_at(const std::string& text) {
+    int depth = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_JSON_DEPTH) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+std::string line_at(const std::string& text, size_t offset) {
+    const size_t end = std::min(offset, text.size());
+    return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
+}
+
 bool parse(const std::string& text, const std::string& name, json& out, std::string& error) {
+    const size_t deep = too_deep_at(text);
+    if (deep != std::string::npos) {
+        error = name + ":" + line_at(text, deep) + ": too deeply nested (arrays and objects more than " +
+                std::to_string(MAX_JSON_DEPTH) + " deep)";
+        return false;
+    }
     try {
         out = json::parse(text);
         return true;
     } catch (const json::parse_error& e) {
-        const size_t end = std::min<size_t>(e.byte, text.size());
-        error = name + ":" +
-                std::to_string(1 +
-                               std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n')) +
-                ": not readable JSON";
+        error = name + ":" + line_at(text, e.byte) + ": not readable JSON";
         return false;
     } catch (const json::exception&) {  // a number beyond every number type
         error = name + ": not readable JSON (a number out of range)";
@@ -204,7 +235,7 @@ bool read_layers(const Node& parent, TiledMap& map, std::string& error, int dept
                                       std::to_string(l.height) + ", the map " + std::to_string(map.width) +
                                       " x " + std::to_string(map.height),
                                   error);
-                if (!read_layer_data(n, l, error)) return false;
+                l.decode = [n](MapLayer& self, std::string& e) { return read_layer_data(n, self, e); };
             } else if (!read_objects(n, l, error)) {
                 return false;
             }
@@ -259,7 +290,7 @@ bool read_tmj(const std::string& text_in, const std::string& name, const ReadFil
             return false;
         out.tilesets.push_back(std::move(t));
     }
-    return read_layers(m, out, error);
+    return read_layers(m, out, error) && decode_walls_layer(out, error);
 }
 
 }  // namespace rc

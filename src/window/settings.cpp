@@ -19,6 +19,7 @@
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
 #include "window/key_names.hpp"
+#include "window/toml_depth.hpp"
 
 namespace rc {
 
@@ -257,6 +258,12 @@ void read_file(const toml::table& root, Settings& s) {
 }  // namespace
 
 bool parse_settings(std::string_view text, const std::string& name, Settings& out, std::string& error) {
+    if (const int64_t line = toml_too_deep_line(text)) {
+        error = name + ":" + std::to_string(line) +
+                ": too deeply nested (table, key parts, arrays and inline tables more than " +
+                std::to_string(MAX_TOML_DEPTH) + " deep)";
+        return false;
+    }
     try {
         const toml::table root = toml::parse(text, name);
         Settings s;
@@ -276,7 +283,7 @@ bool load_settings(const std::string& path, bool required, Settings& out, std::s
     if (!required && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
     std::vector<unsigned char> bytes;
     std::string reason;
-    if (!read_input_file(path, bytes, reason)) {
+    if (!read_input_file(path, bytes, reason, MAX_SETTINGS_BYTES)) {
         error = shown(path) + ":0: cannot read the settings: " + reason;
         return false;
     }
