@@ -1,5 +1,6 @@
 #include "level/level_file.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <raylib.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
+#include <set>
 
 #include "level/digest.hpp"
 #include "level/png_image.hpp"
@@ -80,6 +83,7 @@ std::string tile_named(size_t index, const TileImage& t) {
 
 bool load_images(LoadedLevel& level, std::string& error) {
     std::map<std::string, Image> files;
+    std::set<const void*> shared;  // the decoded files that whole tiles use
     bool ok = true;
     const std::vector<TileImage>& tiles = level.data.tiles;
     level.images.assign(tiles.size(), Image{});
@@ -104,10 +108,13 @@ bool load_images(LoadedLevel& level, std::string& error) {
             ok = false;
             break;
         }
+        // A whole file's tiles share its one decoded image (the renderer
+        // prepares it once too); a sheet's tiles are cut from it.
         Image tile = t.cut
                          ? ImageFromImage(whole, Rectangle{static_cast<float>(t.x), static_cast<float>(t.y),
                                                            static_cast<float>(t.w), static_cast<float>(t.h)})
-                         : ImageCopy(whole);
+                         : whole;
+        if (!t.cut) shared.insert(whole.data);
         level.images[i] = tile;
         if (tile.data == nullptr) {
             error = t.path + ": cannot cut the tile from the image" + tile_named(i, t);
@@ -118,7 +125,8 @@ bool load_images(LoadedLevel& level, std::string& error) {
             ok = false;
         }
     }
-    for (auto& [path, img] : files) UnloadImage(img);
+    for (auto& [path, img] : files)
+        if (shared.count(img.data) == 0) UnloadImage(img);
     if (ok && level.data.floor > 0) {
         const Image& floor = level.images[static_cast<size_t>(level.data.floor - 1)];
         if (!is_power_of_two(floor.width)) {
@@ -130,13 +138,31 @@ bool load_images(LoadedLevel& level, std::string& error) {
     return ok;
 }
 
+// The map, its tilesets and its images. The map's text is dropped once
+// parsed, before its images are decoded.
+bool load_level_files(const std::string& path, LoadedLevel& out, std::string& error) {
+    out.clear();
+    out.path = path;
+    std::string text;
+    if (!read_file_of(out, path, text, error)) return false;
+    const ReadFile read = [&](const std::string& p, std::string& t, std::string& e) {
+        return read_file_of(out, p, t, e);
+    };
+    if (!parse_map(text, path, is_json_name(path), read, out.data, error)) return false;
+    std::string().swap(text);
+    if (!load_images(out, error)) return false;
+    out.digest = digest_of(out);
+    return true;
+}
+
 }  // namespace
 
 LoadedLevel::~LoadedLevel() { clear(); }
 
 void LoadedLevel::clear() {
+    std::set<const void*> freed;  // tiles of one whole file share its pixels
     for (Image& img : images)
-        if (img.data) UnloadImage(img);
+        if (img.data && freed.insert(img.data).second) UnloadImage(img);
     images.clear();
     path.clear();
     data = LevelData{};
@@ -154,6 +180,10 @@ bool read_level_file(const std::string& path, std::string& out, std::string& err
         return false;
     }
     out.clear();
+    // Read into room of the file's size, not grown by doubling as it comes.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(std::min(static_cast<size_t>(st.st_size), MAX_LEVEL_FILE_BYTES));
     bool ok = true;
     char buf[1 << 16];
     while (ok) {
@@ -177,17 +207,13 @@ bool read_level_file(const std::string& path, std::string& out, std::string& err
 }
 
 bool load_level(const std::string& path, LoadedLevel& out, std::string& error) {
-    out.clear();
-    out.path = path;
-    std::string text;
-    if (!read_file_of(out, path, text, error)) return false;
-    const ReadFile read = [&](const std::string& p, std::string& t, std::string& e) {
-        return read_file_of(out, p, t, e);
-    };
-    if (!parse_map(text, path, is_json_name(path), read, out.data, error) || !load_images(out, error))
+    try {
+        return load_level_files(path, out, error);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        error = shown(path) + ": not enough memory to load the level";
         return false;
-    out.digest = digest_of(out);
-    return true;
+    }
 }
 
 bool parse_level_text(const std::string& text, const std::string& name, bool json, LevelData& out,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/json_tree.hpp"
 #include "level/layer_data.hpp"
 #include "level/tiled_map.hpp"
 
@@ -31,54 +32,6 @@ struct Node {
         return false;
     }
 };
-
-// The offset where arrays and objects first nest deeper than MAX_JSON_DEPTH,
-// or npos: the library's parser would take any depth, but its copying, its
-// printing and every reader of the values go down them by recursion.
-size_t too_deep_at(const std::string& text) {
-    int depth = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                in_string = false;
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_JSON_DEPTH) return i;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return std::string::npos;
-}
-
-std::string line_at(const std::string& text, size_t offset) {
-    const size_t end = std::min(offset, text.size());
-    return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n'));
-}
-
-bool parse(const std::string& text, const std::string& name, json& out, std::string& error) {
-    const size_t deep = too_deep_at(text);
-    if (deep != std::string::npos) {
-        error = name + ":" + line_at(text, deep) + ": too deeply nested (arrays and objects more than " +
-                std::to_string(MAX_JSON_DEPTH) + " deep)";
-        return false;
-    }
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        error = name + ":" + line_at(text, e.byte) + ": not readable JSON";
-        return false;
-    } catch (const json::exception&) {  // a number beyond every number type
-        error = name + ": not readable JSON (a number out of range)";
-        return false;
-    }
-}
 
 bool integer(const Node& n, int64_t fallback, int64_t& out, std::string& error) {
     out = fallback;
@@ -159,12 +112,31 @@ bool read_tileset_tiles(const Node& ts, Tileset& out, std::string& error) {
     return true;
 }
 
+// A "data" list the parser kept as IDs (IdLists).
+bool read_id_list(const Node& data, size_t count, MapLayer& out, std::string& error) {
+    const json::binary_t& b = data.v.get_binary();
+    const bool ids = b.subtype() == JSON_TILE_IDS;
+    const size_t items = ids ? b.size() / 4 : static_cast<size_t>(json_little_endian(b.data() + 8, 8));
+    if (items != count)
+        return data.fail(items < count ? "the layer's data holds fewer tiles than the layer"
+                                       : "the layer's data holds more tiles than the layer",
+                         error);
+    if (!ids)
+        return Node{data.v, data.file, data.path + "/" + std::to_string(json_little_endian(b.data(), 8))}
+            .fail("not a global tile ID", error);
+    out.gids.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        out.gids[i] = static_cast<uint32_t>(json_little_endian(b.data() + 4 * i, 4));
+    return true;
+}
+
 bool read_layer_data(const Node& layer, MapLayer& out, std::string& error) {
     const Node data = layer["data"];
     if (!layer["chunks"].v.is_null())
         return layer.fail("an infinite map's chunks are not read; make the map fixed-size", error);
     const size_t count = static_cast<size_t>(out.width * out.height);
     std::string why;
+    if (data.v.is_binary()) return read_id_list(data, count, out, error);
     if (data.v.is_array()) {
         if (data.v.size() != count)
             return data.fail(data.v.size() < count ? "the layer's data holds fewer tiles than the layer"
@@ -249,7 +221,7 @@ bool read_layers(const Node& parent, TiledMap& map, std::string& error, int dept
 
 bool read_tsj(const std::string& text_in, const std::string& name, Tileset& out, std::string& error) {
     json doc;
-    if (!parse(text_in, name, doc, error)) return false;
+    if (!parse_json_tree(text_in, name, doc, error)) return false;
     const Node root{doc, name, ""};
     if (!doc.is_object()) return root.fail("not a tileset", error);
     return read_tileset_tiles(root, out, error);
@@ -258,7 +230,7 @@ bool read_tsj(const std::string& text_in, const std::string& name, Tileset& out,
 bool read_tmj(const std::string& text_in, const std::string& name, const ReadFile& read, TiledMap& out,
               std::string& error) {
     json doc;
-    if (!parse(text_in, name, doc, error)) return false;
+    if (!parse_json_tree(text_in, name, doc, error)) return false;
     const Node m{doc, name, ""};
     if (!doc.is_object() || text(m["type"]) != "map") return m.fail("not a map", error);
     out = TiledMap{};

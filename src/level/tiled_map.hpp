@@ -20,8 +20,6 @@ inline constexpr int64_t MAX_TILES = 32767;  // a wall's value is a 16-bit cell
 inline constexpr int MAX_GROUP_DEPTH = 64;   // layer groups within groups
 // The largest side of a level's image, in pixels.
 inline constexpr int64_t MAX_IMAGE_SIDE = 16384;
-// The deepest a JSON file's values nest in arrays and objects.
-inline constexpr int MAX_JSON_DEPTH = 64;
 
 // Where a value stands: "FILE:LINE", or "FILE:/json/path" where a form has no lines.
 using Where = std::string;

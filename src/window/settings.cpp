@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -274,6 +275,8 @@ bool parse_settings(std::string_view text, const std::string& name, Settings& ou
         error = name + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
     } catch (const Fault& f) {
         error = name + ":" + std::to_string(f.line) + ": " + f.what;
+    } catch (const std::bad_alloc&) {
+        error = name + ":0: not enough memory to read the settings";
     }
     return false;
 }
