@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Levels, settings and scripts made to break the programs, each run through
-the real programs under a 512 MiB address-space limit.
+the real programs under a 512 MiB address-space limit; and outputs put where
+a link or an input already is.
 
 Every case of the table writes its files into a folder of its own, then runs
 raycaster-replay (--level MAP SCRIPT) and, where the game reads the files
 before its window, raycaster (--level MAP, --settings FILE) with no display.
 A refused case must end with status 2 and exactly one line on standard error,
 the line the case expects; a played case must end the replay with status 0
-and nothing on standard error. The large inputs are made here, not kept.
+and nothing on standard error. An output put over a link replaces the link,
+never writing its target; one that would replace a file the run reads is
+refused, the file left as it was. The large inputs are made here, not kept.
 
 usage: hostile_inputs.py BUILD_DIR WORK_DIR [CASE...], from the source tree
 (the programs find their fallback image in its assets/)
@@ -195,6 +198,105 @@ CASES = {
 }
 
 
+# ---- outputs: none is written through a link, none replaces an input ----
+
+OUTSIDE = "not to be written"
+
+
+def planted_link(option):
+    """A link planted in the output's place, to a file outside it."""
+    def case(d):
+        m = map_case(d, level())
+        outside = write(d, "outside.txt", OUTSIDE)
+        if option == "--trace":
+            place = os.path.join(d, "trace.jsonl")
+            os.symlink(outside, place)
+            return {"map": m, "args": ["--trace", place], "replaced": place, "outside": outside}
+        out = os.path.join(d, "out")
+        os.makedirs(out)
+        place = os.path.join(out, "frame-000001.png")
+        os.symlink(outside, place)
+        return {"map": m, "args": [option, out], "replaced": place, "outside": outside}
+    return case
+
+
+def trace_over_input(name):
+    def case(d):
+        m = map_case(d, level())
+        target = os.path.join(d, name)
+        place = os.path.join(d, "second-name")
+        os.link(target, place)  # a second name of the level's file
+        return {"map": m, "args": ["--trace", place], "untouched": target,
+                "line": "{dir}/second-name: is a file of the level; the trace would replace it"}
+    return case
+
+
+def frames_over_input(d):
+    write(d, "frame-000001.png", png(64, 64))
+    m = level(tilesets=[{"firstgid": 1, "tiles": [{"id": 0, "image": "frame-000001.png"}]}])
+    return {"map": map_case(d, m, image=False), "args": ["--frames", d],
+            "untouched": os.path.join(d, "frame-000001.png"),
+            "line": "{dir}/frame-000001.png: a frame dump would replace this file of the level"}
+
+
+def record_into_a_file(d):
+    m = map_case(d, level())
+    rec = write(d, "rec.script", "a recording of before\n")
+    write(d, "rec.script.levels", "a file where the kept levels go")
+    return {"map": m, "game_args": ["--record", rec], "untouched": rec,
+            "line": "{dir}/rec.script.levels: cannot keep the level: not a folder"}
+
+
+def record_over_input(d):
+    m = map_case(d, level())
+    return {"map": m, "game_args": ["--record", os.path.join(d, "wall.png")], "untouched": os.path.join(d, "wall.png"),
+            "line": "{dir}/wall.png: is a file of the level; the recording would overwrite it"}
+
+
+OUTPUT_CASES = {
+    "--frames over a planted link": planted_link("--frames"),
+    "--window over a planted link": planted_link("--window"),
+    "--trace over a planted link": planted_link("--trace"),
+    "--trace over the level's map": trace_over_input("map.tmj"),
+    "--trace over the level's image": trace_over_input("wall.png"),
+    "--frames where the level's image is a frame's name": frames_over_input,
+    "--record where FILE.levels is a file": record_into_a_file,
+    "--record over the level's image": record_over_input,
+}
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def check_output_case(name, replay, game, d, case, limited):
+    fields = {"dir": d, "map": case["map"]}
+    before = read(case["untouched"]) if "untouched" in case else None
+    if "game_args" in case:
+        status, err = run([game, "--level", case["map"]] + case["game_args"], d, limited)
+        ok = check_refused(name, "raycaster", status, err, case["line"].format(**fields))
+    else:
+        argv = [replay, "--level", case["map"]] + case["args"] + [write(d, "one.script", ONE_FRAME)]
+        status, err = run(argv, d, limited)
+        if "line" in case:
+            ok = check_refused(name, "raycaster-replay", status, err, case["line"].format(**fields))
+        else:
+            ok = status == 0 and err == ""
+            if not ok:
+                print("%s (raycaster-replay): status %d, standard error:\n%s" % (name, status, err))
+    if "outside" in case and read(case["outside"]) != OUTSIDE.encode():
+        print("%s: the file outside was written through the link" % name)
+        ok = False
+    if "replaced" in case and (os.path.islink(case["replaced"]) or os.path.getsize(case["replaced"]) == 0):
+        print("%s: the link was not replaced by the output" % name)
+        ok = False
+    if before is not None and read(case["untouched"]) != before:
+        print("%s: an input was replaced" % name)
+        ok = False
+    return ok
+
+
 def limit_memory():
     resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
 
@@ -225,7 +327,7 @@ def main():
     # A sanitizer's shadow memory needs more address space than the limit.
     limited = run([replay, "--help"], work, True)[0] == 0
     failures = 0
-    for name, make in CASES.items():
+    for name, make in {**CASES, **OUTPUT_CASES}.items():
         if wanted and name not in wanted:
             continue
         d = os.path.join(work, "".join(c if c.isalnum() else "-" for c in name))
@@ -235,7 +337,9 @@ def main():
         line = case.get("line", "").format(**fields)
         script = write(d, "one.script", ONE_FRAME)
         ok = True
-        if "settings" in case:
+        if name in OUTPUT_CASES:
+            ok = check_output_case(name, replay, game, d, case, limited)
+        elif "settings" in case:
             status, err = run([game, "--settings", case["settings"]], d, limited)
             ok = check_refused(name, "raycaster", status, err, line)
         elif "script_levels" in case:
