@@ -272,9 +272,9 @@ bool parse_settings(std::string_view text, const std::string& name, Settings& ou
         out = std::move(s);
         return true;
     } catch (const toml::parse_error& e) {
-        error = name + ":" + std::to_string(e.source().begin.line) + ": " + std::string(e.description());
+        error = name + ":" + std::to_string(e.source().begin.line) + ": " + shown(e.description());
     } catch (const Fault& f) {
-        error = name + ":" + std::to_string(f.line) + ": " + f.what;
+        error = name + ":" + std::to_string(f.line) + ": " + shown(f.what);
     } catch (const std::bad_alloc&) {
         error = name + ":0: not enough memory to read the settings";
     }
