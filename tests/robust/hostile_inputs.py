@@ -161,6 +161,22 @@ def many_values(d):
             "line": "{map}: larger than the limit of 4194304 JSON values (besides the layers' tile IDs)"}
 
 
+def level_digest(d, files):
+    """The level's SHA-256: of each file's SHA-256 and its path from the map's
+    folder, a line each, the map first."""
+    lines = "".join("%s %s\n" % (hashlib.sha256(read(os.path.join(d, f))).hexdigest(), f) for f in files)
+    return hashlib.sha256(lines.encode()).hexdigest()
+
+
+def recording_of_a_broken_level(d):
+    m = map_case(d, level())
+    rec = write(d, "rec.script", "level map.tmj %s\n%s" % (level_digest(d, ("map.tmj", "wall.png")), ONE_FRAME))
+    write(d, "wall.png", GIF)  # since the recording, the image is no PNG
+    return {"script": rec,
+            "line": "{script}:1: {dir}/wall.png: not a PNG image (global tile ID 1, named at "
+                    "{map}:/tilesets/0/tiles/0/image)"}
+
+
 def settings_case(text, line=1):
     def case(d):
         path = write(d, "settings.toml", text)
@@ -188,6 +204,7 @@ CASES = {
     "40 unused 4096 x 4096 zlib layers": unused_layers,
     "100 tiles naming one 4096 x 4096 image": one_image_many_tiles,
     "a level named on 40 lines of a script": one_level_many_lines,
+    "a recording whose level no longer loads": recording_of_a_broken_level,
     "JSON level of 33 MB": big_json_level,
     "JSON map of 5000000 objects": many_values,
     "settings key of 100000 parts": settings_case("a" + ".a" * 100000 + " = 1\n"),
@@ -333,7 +350,8 @@ def main():
         d = os.path.join(work, "".join(c if c.isalnum() else "-" for c in name))
         os.makedirs(d, exist_ok=True)
         case = make(d)
-        fields = {"dir": d, "map": case.get("map", ""), "settings": case.get("settings", "")}
+        fields = {"dir": d, "map": case.get("map", os.path.join(d, "map.tmj")), "settings": case.get("settings", ""),
+                  "script": case.get("script", "")}
         line = case.get("line", "").format(**fields)
         script = write(d, "one.script", ONE_FRAME)
         ok = True
@@ -342,6 +360,11 @@ def main():
         elif "settings" in case:
             status, err = run([game, "--settings", case["settings"]], d, limited)
             ok = check_refused(name, "raycaster", status, err, line)
+        elif "script" in case:
+            status, err = run([replay, case["script"]], d, limited)
+            ok = check_refused(name, "raycaster-replay", status, err, line)
+            status, err = run([game, "--play", case["script"]], d, limited)
+            ok = check_refused(name, "raycaster", status, err, line) and ok
         elif "script_levels" in case:
             ok = check_script_levels(name, replay, d, case, limited)
         else:
@@ -366,11 +389,7 @@ def main():
 
 def check_script_levels(name, replay, d, case, limited):
     """A script whose every level line names the same level."""
-    # The level's SHA-256: of each file's SHA-256 and its path from the map's
-    # folder, a line each, the map first.
-    lines = "".join("%s %s\n" % (hashlib.sha256(open(os.path.join(d, f), "rb").read()).hexdigest(), f)
-                    for f in ("map.tmj", "wall.png"))
-    digest = hashlib.sha256(lines.encode()).hexdigest()
+    digest = level_digest(d, ("map.tmj", "wall.png"))
     lines = "".join("level map.tmj %s\n%s" % (digest, ONE_FRAME) for _ in range(case["script_levels"]))
     status, err = run([replay, write(d, "many.script", lines)], d, limited)
     if status != 0 or err:
