@@ -282,6 +282,10 @@ OUTPUT_CASES = {
 }
 
 
+GAME_ONLY = {name for name, make in {**CASES, **OUTPUT_CASES}.items()
+             if name.startswith("settings") or name.startswith("--record")}
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -343,9 +347,14 @@ def main():
     game = os.path.join(build, "raycaster")
     # A sanitizer's shadow memory needs more address space than the limit.
     limited = run([replay, "--help"], work, True)[0] == 0
+    # A build with no window (the sanitizers') has no game: its cases are the replay tool's alone.
+    have_game = os.path.exists(game)
     failures = 0
     for name, make in {**CASES, **OUTPUT_CASES}.items():
         if wanted and name not in wanted:
+            continue
+        if not have_game and name in GAME_ONLY:
+            print("%s: skipped, no game in this build" % name)
             continue
         d = os.path.join(work, "".join(c if c.isalnum() else "-" for c in name))
         os.makedirs(d, exist_ok=True)
@@ -363,8 +372,9 @@ def main():
         elif "script" in case:
             status, err = run([replay, case["script"]], d, limited)
             ok = check_refused(name, "raycaster-replay", status, err, line)
-            status, err = run([game, "--play", case["script"]], d, limited)
-            ok = check_refused(name, "raycaster", status, err, line) and ok
+            if have_game:
+                status, err = run([game, "--play", case["script"]], d, limited)
+                ok = check_refused(name, "raycaster", status, err, line) and ok
         elif "script_levels" in case:
             ok = check_script_levels(name, replay, d, case, limited)
         else:
@@ -379,7 +389,7 @@ def main():
                     print("%s (raycaster-replay): status %d, standard error:\n%s" % (name, status, err))
             else:
                 ok = check_refused(name, "raycaster-replay", status, err, line)
-                if os.path.exists(game):
+                if have_game:
                     status, err = run([game, "--level", case["map"]], d, limited)
                     ok = check_refused(name, "raycaster", status, err, line) and ok
         print("%s: %s" % (name, "ok" if ok else "FAILED"))
