@@ -20,7 +20,7 @@ set(raylib_math "")
 set(raylib_model "src/model/assets.hpp")
 set(raylib_rendering "")
 set(raylib_simulation "*")
-set(raylib_level "src/level/level_file.cpp")  # the tile images, decoded by the library
+set(raylib_level "src/level/level_file.cpp;src/level/png_image.cpp")  # the tile images, decoded by the library
 set(raylib_game "*")
 set(raylib_script "*")
 set(raylib_window "*")

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/hud_font.hpp"
+#include "level/png_image.hpp"
 #include "model/frame.hpp"
 #include "model/state.hpp"
 #include "os/input_file.hpp"
@@ -54,9 +55,10 @@ void Hud::load() {
         // file is opened (a FIFO there would hold the game).
         std::vector<unsigned char> file;
         std::string reason;
-        if (!read_input_file(place, file, reason) || file.size() > static_cast<size_t>(INT_MAX)) continue;
-        Image img = LoadImageFromMemory(".png", file.data(), static_cast<int>(file.size()));
-        if (img.data == nullptr) continue;
+        Image img{};
+        if (!read_input_file(place, file, reason) ||
+            !decode_png(file.data(), file.size(), decoder_size_fault, img, reason))
+            continue;
         pistol_ = LoadTextureFromImage(img);
         UnloadImage(img);
         have_pistol_ = true;

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "game/decoder_limit.hpp"
+#include "level/png_image.hpp"
 #include "math/pow2.hpp"
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
@@ -25,17 +25,6 @@ bool fail(const std::string& file, const std::string& fault) {
     std::fprintf(stderr, "%s: %s\n", shown(file).c_str(), shown(fault).c_str());
     std::fflush(stderr);
     return false;
-}
-
-// Tells an image too large for the decoder apart from a file that is not an image.
-std::string image_fault(const std::vector<unsigned char>& file) {
-    if (file.empty()) return "the file is empty";
-    PngHeader header;
-    if (read_png_header(file.data(), std::min(file.size(), PNG_HEADER_BYTES), header)) {
-        std::string fault = decoder_size_fault(header);
-        if (!fault.empty()) return fault;
-    }
-    return "not a readable image";
 }
 
 // A folder, and a FIFO, a device or a socket (which are refused unread, so
@@ -75,24 +64,16 @@ bool load_file(Image& out, const std::string& path, const std::string& shown) {
     std::vector<unsigned char> file;
     std::string reason;
     if (!read_input_file(path, file, reason)) return fail(shown, open_fault(errno, reason));
-    if (file.size() > static_cast<size_t>(INT_MAX)) return fail(shown, "not a readable image");
-    Image img = LoadImageFromMemory(".png", file.data(), static_cast<int>(file.size()));
-    if (img.data == nullptr) return fail(shown, image_fault(file));
-    if (img.width <= 0 || img.height <= 0) {
-        UnloadImage(img);
-        return fail(shown, "the image is empty");
-    }
+    if (file.empty()) return fail(shown, "the file is empty");
+    Image img{};
+    std::string why;
+    if (!decode_png(file.data(), file.size(), decoder_size_fault, img, why)) return fail(shown, why);
     if (!is_power_of_two(img.width) || !is_power_of_two(img.height)) {
         char msg[128];
         std::snprintf(msg, sizeof msg, "width and height must be powers of two, not %d x %d", img.width,
                       img.height);
         UnloadImage(img);
         return fail(shown, msg);
-    }
-    if (img.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) ImageFormat(&img, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    if (img.data == nullptr || img.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
-        UnloadImage(img);
-        return fail(shown, "its pixel format cannot be converted to 8-bit RGBA");
     }
     out = img;
     return true;

@@ -1,5 +1,6 @@
 #include "level/level_file.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <raylib.h>
@@ -9,8 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
+#include <set>
 
 #include "level/digest.hpp"
+#include "level/png_image.hpp"
 #include "math/pow2.hpp"
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
@@ -31,18 +35,13 @@ bool parse_map(const std::string& text, const std::string& name, bool json, cons
            level_of_map(map, out, error);
 }
 
-// The decoder would take any size a PNG header claims; a level's images are
-// held to sides of 16384 and 2^26 pixels.
-bool png_size_fits(const std::string& bytes) {
-    if (bytes.size() < 24) return true;  // the decoder refuses it
-    auto be32 = [&](size_t at) {
-        return uint32_t{static_cast<uint8_t>(bytes[at])} << 24 |
-               uint32_t{static_cast<uint8_t>(bytes[at + 1])} << 16 |
-               uint32_t{static_cast<uint8_t>(bytes[at + 2])} << 8 |
-               uint32_t{static_cast<uint8_t>(bytes[at + 3])};
-    };
-    const uint64_t w = be32(16), h = be32(20);
-    return w <= 16384 && h <= 16384 && w * h <= (uint64_t{1} << 26);
+// A level's images are held to sides of MAX_IMAGE_SIDE and 2^26 pixels.
+std::string level_image_size_fault(const PngHeader& h) {
+    if (h.width <= MAX_IMAGE_SIDE && h.height <= MAX_IMAGE_SIDE &&
+        uint64_t{h.width} * h.height <= (uint64_t{1} << 26))
+        return "";
+    return "the image is " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+           ", larger than the limit of " + std::to_string(MAX_IMAGE_SIDE) + " pixels a side and 2^26 pixels";
 }
 
 // Reads a whole regular file of at most MAX_LEVEL_FILE_BYTES; false with
@@ -52,6 +51,10 @@ bool read_whole(const std::string& path, std::string& out, std::string& why, boo
     opened = fd >= 0;
     if (!opened) return false;
     out.clear();
+    // Read into room of the file's size, not grown by doubling as it comes.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        out.reserve(std::min(static_cast<size_t>(st.st_size), MAX_LEVEL_FILE_BYTES));
     bool ok = true;
     char buf[1 << 16];
     while (ok) {
@@ -110,24 +113,11 @@ std::string digest_of(const LoadedLevel& level) {
 bool decode_image(LoadedLevel& level, const std::string& path, Image& out, std::string& error) {
     std::string bytes;
     if (!read_file_of(level, path, bytes, error)) return false;
-    if (!png_size_fits(bytes)) {
-        error = path + ": the image is larger than 16384 pixels a side or 2^26 pixels";
-        return false;
-    }
-    out = LoadImageFromMemory(".png", reinterpret_cast<const unsigned char*>(bytes.data()),
-                              static_cast<int>(bytes.size()));
-    if (out.data == nullptr || out.width <= 0 || out.height <= 0) {
-        if (out.data) UnloadImage(out);
-        error = path + ": not a readable PNG image";
-        return false;
-    }
-    if (out.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) ImageFormat(&out, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
-    if (out.format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) {
-        UnloadImage(out);
-        error = path + ": its pixel format cannot be converted to 8-bit RGBA";
-        return false;
-    }
-    return true;
+    if (decode_png(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), level_image_size_fault,
+                   out, error))
+        return true;
+    error = path + ": " + error;
+    return false;
 }
 
 std::string tile_named(size_t index, const TileImage& t) {
@@ -136,6 +126,7 @@ std::string tile_named(size_t index, const TileImage& t) {
 
 bool load_images(LoadedLevel& level, std::string& error) {
     std::map<std::string, Image> files;
+    std::set<const void*> shared;  // the decoded files that whole tiles use
     bool ok = true;
     const std::vector<TileImage>& tiles = level.data.tiles;
     level.images.assign(tiles.size(), Image{});
@@ -153,16 +144,20 @@ bool load_images(LoadedLevel& level, std::string& error) {
             it = files.emplace(t.path, img).first;
         }
         const Image& whole = it->second;
-        if (t.cut && (t.x + int64_t{t.w} > whole.width || t.y + int64_t{t.h} > whole.height)) {
+        if (t.cut &&
+            (t.x < 0 || t.y < 0 || t.x + int64_t{t.w} > whole.width || t.y + int64_t{t.h} > whole.height)) {
             error = t.path + ": the image is " + std::to_string(whole.width) + " x " +
                     std::to_string(whole.height) + ", too small for its tileset's tiles" + tile_named(i, t);
             ok = false;
             break;
         }
+        // A whole file's tiles share its one decoded image (the renderer
+        // prepares it once too); a sheet's tiles are cut from it.
         Image tile = t.cut
                          ? ImageFromImage(whole, Rectangle{static_cast<float>(t.x), static_cast<float>(t.y),
                                                            static_cast<float>(t.w), static_cast<float>(t.h)})
-                         : ImageCopy(whole);
+                         : whole;
+        if (!t.cut) shared.insert(whole.data);
         level.images[i] = tile;
         if (tile.data == nullptr) {
             error = t.path + ": cannot cut the tile from the image" + tile_named(i, t);
@@ -173,7 +168,8 @@ bool load_images(LoadedLevel& level, std::string& error) {
             ok = false;
         }
     }
-    for (auto& [path, img] : files) UnloadImage(img);
+    for (auto& [path, img] : files)
+        if (shared.count(img.data) == 0) UnloadImage(img);
     if (ok && level.data.floor > 0) {
         const Image& floor = level.images[static_cast<size_t>(level.data.floor - 1)];
         if (!is_power_of_two(floor.width)) {
@@ -185,13 +181,34 @@ bool load_images(LoadedLevel& level, std::string& error) {
     return ok;
 }
 
+// The map, its tilesets and its images. The map's text is dropped once
+// parsed, before its images are decoded.
+bool load_level_files(const std::string& path, LoadedLevel& out, std::string& error) {
+    out.clear();
+    out.path = path;
+    std::string text;
+    if (!read_file_of(out, path, text, error)) return false;
+    const ReadFile read = [&](const std::string& p, std::string& t, std::string& why) {
+        bool opened = false;
+        if (note_file(out, p, t, why, opened)) return true;
+        if (!opened) why = "cannot open: " + why;
+        return false;
+    };
+    if (!parse_map(text, path, is_json_name(path), read, out.data, error)) return false;
+    std::string().swap(text);
+    if (!load_images(out, error)) return false;
+    out.digest = digest_of(out);
+    return true;
+}
+
 }  // namespace
 
 LoadedLevel::~LoadedLevel() { clear(); }
 
 void LoadedLevel::clear() {
+    std::set<const void*> freed;  // tiles of one whole file share its pixels
     for (Image& img : images)
-        if (img.data) UnloadImage(img);
+        if (img.data && freed.insert(img.data).second) UnloadImage(img);
     images.clear();
     path.clear();
     data = LevelData{};
@@ -210,20 +227,13 @@ bool read_level_file(const std::string& path, std::string& out, std::string& err
 }
 
 bool load_level(const std::string& path, LoadedLevel& out, std::string& error) {
-    out.clear();
-    out.path = path;
-    std::string text;
-    if (!read_file_of(out, path, text, error)) return false;
-    const ReadFile read = [&](const std::string& p, std::string& t, std::string& why) {
-        bool opened = false;
-        if (note_file(out, p, t, why, opened)) return true;
-        if (!opened) why = "cannot open: " + why;
+    try {
+        return load_level_files(path, out, error);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        error = shown(path) + ": not enough memory to load the level";
         return false;
-    };
-    if (!parse_map(text, path, is_json_name(path), read, out.data, error) || !load_images(out, error))
-        return false;
-    out.digest = digest_of(out);
-    return true;
+    }
 }
 
 bool parse_level_text(const std::string& text, const std::string& name, bool json, LevelData& out,

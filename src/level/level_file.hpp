@@ -14,7 +14,8 @@ struct LoadedLevel {
     std::string path;  // the map file, as named
     LevelData data;
     // Tile g's image is images[g - 1], 8-bit RGBA; a global ID between
-    // tilesets has an image with no pixels.
+    // tilesets has an image with no pixels. The tiles of one whole file share
+    // its pixels.
     std::vector<Image> images;
     std::vector<std::string> files;         // the map, its tilesets and images, each once, as read
     std::vector<std::string> file_digests;  // each file's SHA-256, hex

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/json_tree.hpp"
 #include "level/layer_data.hpp"
 #include "level/tiled_map.hpp"
 #include "os/shown.hpp"
@@ -32,23 +33,6 @@ struct Node {
         return false;
     }
 };
-
-bool parse(const std::string& text, const std::string& name, json& out, std::string& error) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        const size_t end = std::min<size_t>(e.byte, text.size());
-        error = name + ":" +
-                std::to_string(1 +
-                               std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(end), '\n')) +
-                ": not readable JSON";
-        return false;
-    } catch (const json::exception&) {  // a number beyond every number type
-        error = name + ": not readable JSON (a number out of range)";
-        return false;
-    }
-}
 
 bool integer(const Node& n, int64_t fallback, int64_t& out, std::string& error) {
     out = fallback;
@@ -129,12 +113,36 @@ bool read_tileset_tiles(const Node& ts, Tileset& out, std::string& error) {
     return true;
 }
 
+// A "data" list the parser kept as IDs (IdLists).
+bool read_id_list(const Node& data, size_t count, MapLayer& out, std::string& error) {
+    const json::binary_t& b = data.v.get_binary();
+    const bool ids = b.subtype() == JSON_TILE_IDS;
+    const size_t items = ids ? b.size() / 4 : static_cast<size_t>(json_little_endian(b.data() + 8, 8));
+    if (items != count)
+        return data.fail(items < count ? "the layer's data holds fewer tiles than the layer"
+                                       : "the layer's data holds more tiles than the layer",
+                         error);
+    out.places.data = data.at();
+    out.places.items = true;  // the library keeps no lines: a cell is named by its path
+    if (!ids) {
+        const size_t bad = static_cast<size_t>(json_little_endian(b.data(), 8));
+        const std::string value(b.begin() + 16, b.end());
+        return Node{data.v, data.file, data.path + "/" + std::to_string(bad)}.fail(
+            cell_name(bad, out.width) + " holds " + shown(value) + ", which is not a global tile ID", error);
+    }
+    out.gids.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        out.gids[i] = static_cast<uint32_t>(json_little_endian(b.data() + 4 * i, 4));
+    return true;
+}
+
 bool read_layer_data(const Node& layer, MapLayer& out, std::string& error) {
     const Node data = layer["data"];
     if (!layer["chunks"].v.is_null())
         return layer.fail("an infinite map's chunks are not read; make the map fixed-size", error);
     const size_t count = static_cast<size_t>(out.width * out.height);
     std::string why;
+    if (data.v.is_binary()) return read_id_list(data, count, out, error);
     if (data.v.is_array()) {
         if (data.v.size() != count)
             return data.fail(data.v.size() < count ? "the layer's data holds fewer tiles than the layer"
@@ -210,7 +218,7 @@ bool read_layers(const Node& parent, TiledMap& map, std::string& error, int dept
                                       std::to_string(l.height) + ", the map " + std::to_string(map.width) +
                                       " x " + std::to_string(map.height),
                                   error);
-                if (!read_layer_data(n, l, error)) return false;
+                l.decode = [n](MapLayer& self, std::string& e) { return read_layer_data(n, self, e); };
             } else if (!read_objects(n, l, error)) {
                 return false;
             }
@@ -224,7 +232,7 @@ bool read_layers(const Node& parent, TiledMap& map, std::string& error, int dept
 
 bool read_tsj(const std::string& text_in, const std::string& name, Tileset& out, std::string& error) {
     json doc;
-    if (!parse(text_in, name, doc, error)) return false;
+    if (!parse_json_tree(text_in, name, doc, error)) return false;
     const Node root{doc, name, ""};
     if (!doc.is_object()) return root.fail("not a tileset", error);
     return read_tileset_tiles(root, out, error);
@@ -233,7 +241,7 @@ bool read_tsj(const std::string& text_in, const std::string& name, Tileset& out,
 bool read_tmj(const std::string& text_in, const std::string& name, const ReadFile& read, TiledMap& out,
               std::string& error) {
     json doc;
-    if (!parse(text_in, name, doc, error)) return false;
+    if (!parse_json_tree(text_in, name, doc, error)) return false;
     const Node m{doc, name, ""};
     if (!doc.is_object() || text(m["type"]) != "map") return m.fail("not a map", error);
     out = TiledMap{};
@@ -265,7 +273,7 @@ bool read_tmj(const std::string& text_in, const std::string& name, const ReadFil
             return false;
         out.tilesets.push_back(std::move(t));
     }
-    return read_layers(m, out, error);
+    return read_layers(m, out, error) && decode_walls_layer(out, error);
 }
 
 }  // namespace rc

@@ -65,14 +65,6 @@ bool names_tile(const std::vector<TileImage>& tiles, int64_t gid) {
            !tiles[static_cast<size_t>(gid - 1)].path.empty();
 }
 
-const MapLayer* walls_layer(const TiledMap& map) {
-    for (const MapLayer& l : map.layers)
-        if (l.tiles && l.name == "walls") return &l;
-    for (const MapLayer& l : map.layers)
-        if (l.tiles) return &l;
-    return nullptr;
-}
-
 bool read_walls(const TiledMap& map, const std::vector<TileImage>& tiles, LevelData& out,
                 std::string& error) {
     const MapLayer* layer = walls_layer(map);
@@ -213,6 +205,25 @@ std::string cell_name(size_t cell, int64_t width) {
     return "cell (" + std::to_string(cell % w) + ", " + std::to_string(cell / w) + ")";
 }
 
+const MapLayer* walls_layer(const TiledMap& map) {
+    for (const MapLayer& l : map.layers)
+        if (l.tiles && l.name == "walls") return &l;
+    for (const MapLayer& l : map.layers)
+        if (l.tiles) return &l;
+    return nullptr;
+}
+
+bool decode_walls_layer(TiledMap& map, std::string& error) {
+    const MapLayer* found = walls_layer(map);
+    bool ok = true;
+    if (found && found->decode) {
+        MapLayer& walls = map.layers[static_cast<size_t>(found - map.layers.data())];
+        ok = walls.decode(walls, error);
+    }
+    for (MapLayer& l : map.layers) l.decode = nullptr;
+    return ok;
+}
+
 std::string resolve_path(const std::string& from, const std::string& path) {
     const std::filesystem::path p(path);
     if (p.is_absolute()) return path;
@@ -226,6 +237,13 @@ bool cut_sheet(const TileImage& image, const SheetLayout& l, Tileset& out, std::
     }
     if (l.image_w < 1 || l.image_h < 1) {
         why = "the image's width and height must be given";
+        return false;
+    }
+    // An image's sides are at most MAX_IMAGE_SIDE, so nothing larger can
+    // describe it, and every tile's corner then stays well within 32 bits.
+    if (std::max({l.tile_w, l.tile_h, l.margin, l.spacing, l.image_w, l.image_h}) > MAX_IMAGE_SIDE) {
+        why = "the tile size, margin, spacing and image size must each be at most " +
+              std::to_string(MAX_IMAGE_SIDE) + " pixels";
         return false;
     }
     const int64_t fit_columns = std::max<int64_t>(

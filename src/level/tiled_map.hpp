@@ -18,6 +18,8 @@ namespace rc {
 inline constexpr int32_t MAX_LEVEL_SIDE = 4096;
 inline constexpr int64_t MAX_TILES = 32767;  // a wall's value is a 16-bit cell
 inline constexpr int MAX_GROUP_DEPTH = 64;   // layer groups within groups
+// The largest side of a level's image, in pixels.
+inline constexpr int64_t MAX_IMAGE_SIDE = 16384;
 
 // Where a value stands: "FILE:LINE", or "FILE:/json/path" where a form has no lines.
 using Where = std::string;
@@ -66,12 +68,17 @@ struct CellPlaces {
 // "cell (x, y)" of a layer width cells wide.
 std::string cell_name(size_t cell, int64_t width);
 
+struct MapLayer;
+// Decodes a tile layer's data into its gids; false with error "WHERE: why".
+using DecodeLayer = std::function<bool(MapLayer& layer, std::string& error)>;
+
 struct MapLayer {
     bool tiles = false;  // a tile layer, else an object layer
     std::string name;
     int64_t width = 0, height = 0;
-    std::vector<uint32_t> gids;
+    std::vector<uint32_t> gids;  // only the walls layer's are decoded
     CellPlaces places;
+    DecodeLayer decode;  // set by the reader while its document lives
     std::vector<MapObject> objects;
     Where where;
 };
@@ -123,6 +130,14 @@ struct LevelData {
     int64_t floor = 0;  // the floor and ceiling tile's global ID; 0: the fallback image
     double fog = 30.0;  // cells
 };
+
+// The tile layer that gives the walls: the first named "walls", else the
+// first; null for none.
+const MapLayer* walls_layer(const TiledMap& map);
+// Decodes the walls layer's data alone: every other layer is skipped, so an
+// unused layer costs neither its inflating nor its memory. Each reader calls
+// it while its document lives, and it drops every layer's decode.
+bool decode_walls_layer(TiledMap& map, std::string& error);
 
 // The level of a map, every fault refused with one line.
 bool level_of_map(const TiledMap& map, LevelData& out, std::string& error);

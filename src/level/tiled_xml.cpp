@@ -238,7 +238,7 @@ bool read_layers(const XmlFile& f, const pugi::xml_node& parent, TiledMap& map, 
                                       std::to_string(l.height) + ", the map " + std::to_string(map.width) +
                                       " x " + std::to_string(map.height),
                                   error);
-                if (!read_layer_data(f, n, l, error)) return false;
+                l.decode = [&f, n](MapLayer& self, std::string& e) { return read_layer_data(f, n, self, e); };
             } else if (!read_objects(f, n, l, error)) {
                 return false;
             }
@@ -294,7 +294,7 @@ bool read_tmx(const std::string& text, const std::string& name, const ReadFile& 
         if (!read_tileset(f, ts, read, t, error)) return false;
         out.tilesets.push_back(std::move(t));
     }
-    return read_layers(f, m, out, error);
+    return read_layers(f, m, out, error) && decode_walls_layer(out, error);
 }
 
 }  // namespace rc

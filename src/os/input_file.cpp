@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace rc {
 
@@ -60,10 +61,20 @@ std::FILE* open_input_stream(const std::string& path, std::string& reason, Input
     return f;
 }
 
-bool read_input_file(const std::string& path, std::vector<unsigned char>& out, std::string& reason) {
+std::string over_limit_reason(size_t max_bytes) {
+    return "larger than the limit of " + std::to_string(max_bytes) + " bytes";
+}
+
+bool read_input_file(const std::string& path, std::vector<unsigned char>& out, std::string& reason,
+                     size_t max_bytes) {
     out.clear();
     const int fd = open_input_file(path, reason);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > max_bytes) {
+        refuse(fd, EFBIG, reason, over_limit_reason(max_bytes));
+        return false;
+    }
     unsigned char buf[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -74,6 +85,11 @@ bool read_input_file(const std::string& path, std::vector<unsigned char>& out, s
             return false;
         }
         if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > max_bytes) {
+            refuse(fd, EFBIG, reason, over_limit_reason(max_bytes));
+            out.clear();
+            return false;
+        }
         out.insert(out.end(), buf, buf + n);
     }
     ::close(fd);

@@ -4,6 +4,7 @@
 // program opening one by name would stop with it, for good.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,7 +31,14 @@ int open_input_file(const std::string& path, std::string& reason, InputKind kind
 std::FILE* open_input_stream(const std::string& path, std::string& reason,
                              InputKind kind = InputKind::REGULAR);
 
-// The whole of a regular file, read through open_input_file.
-bool read_input_file(const std::string& path, std::vector<unsigned char>& out, std::string& reason);
+// The whole of a regular file, read through open_input_file. A file of more
+// than max_bytes is refused by its size before a byte is read, and one that
+// grows past it while read is refused too, with reason "larger than the limit
+// of N bytes" (errno EFBIG).
+bool read_input_file(const std::string& path, std::vector<unsigned char>& out, std::string& reason,
+                     size_t max_bytes = SIZE_MAX);
+
+// The reason for a file beyond a limit of max_bytes.
+std::string over_limit_reason(size_t max_bytes);
 
 }  // namespace rc

@@ -1,15 +1,23 @@
 #include "rendering/renderer.hpp"
 
+#include <map>
+
 namespace rc {
 
 namespace {
 
 // The entries Assets.get hands out: as many as the table's size, or none.
-std::vector<PreparedTexture> prepare_table(const Image* table, int64_t size) {
-    std::vector<PreparedTexture> out;
+PreparedTable prepare_table(const Image* table, int64_t size) {
+    PreparedTable out;
     if (table == nullptr) return out;
-    out.reserve(static_cast<size_t>(size));
-    for (int64_t i = 0; i < size; ++i) out.push_back(prepare_texture(table[i]));
+    std::map<const void*, uint32_t> slot_of;  // by the pixels an image holds
+    out.slots.reserve(static_cast<size_t>(size));
+    for (int64_t i = 0; i < size; ++i) {
+        const auto [it, added] = slot_of.try_emplace(table[i].data,
+                                                     static_cast<uint32_t>(out.textures.size()));
+        if (added) out.textures.push_back(prepare_texture(table[i]));
+        out.slots.push_back(it->second);
+    }
     return out;
 }
 

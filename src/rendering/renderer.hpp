@@ -22,6 +22,16 @@ struct LevelLook {
     double fog_distance = FOG_DISTANCE;
 };
 
+// The prepared form of a table of images. Entries whose images share their
+// pixels (a level's tiles that name one whole file) share one prepared form.
+struct PreparedTable {
+    std::vector<PreparedTexture> textures;
+    std::vector<uint32_t> slots;  // entry i is textures[slots[i]]
+
+    size_t size() const { return slots.size(); }
+    const PreparedTexture& operator[](size_t i) const { return textures[slots[i]]; }
+};
+
 struct Renderer {
     // The assets' images must outlive the renderer and keep their pixels.
     Renderer(const Assets& assets, KernelSet set, const LevelLook& look = {});
@@ -38,9 +48,9 @@ struct Renderer {
 
     const Kernels& kernels;
     PreparedTexture missing;
-    std::vector<PreparedTexture> world;  // the prepared table; empty for an absent one
-    std::vector<PreparedTexture> sprite_own;
-    const std::vector<PreparedTexture>* sprite;  // world when both tables are one
+    PreparedTable world;  // the prepared table; empty for an absent one
+    PreparedTable sprite_own;
+    const PreparedTable* sprite;  // world when both tables are one
     int64_t table_size;
     int64_t floor_index;
     double fog_distance;
@@ -48,7 +58,7 @@ struct Renderer {
     SpriteOrder sprite_order;
 
 private:
-    const PreparedTexture& from(const std::vector<PreparedTexture>& table, int64_t index) const {
+    const PreparedTexture& from(const PreparedTable& table, int64_t index) const {
         if (index < 0 || index >= static_cast<int64_t>(table.size())) return missing;
         const PreparedTexture& t = table[static_cast<size_t>(index)];
         return t.usable ? t : missing;

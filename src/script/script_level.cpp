@@ -1,11 +1,16 @@
 #include "script/script_level.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <utility>
 
+#include "os/output_file.hpp"
 #include "os/shown.hpp"
 
 namespace rc {
@@ -45,20 +50,73 @@ std::string escaped(const std::string& path) {
     return out;
 }
 
-bool write_file(const fs::path& path, const std::string& bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wbe");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int err = errno;
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok)
-        error = shown(path.string()) + ": cannot keep the level's file: " + std::strerror(f ? errno : err);
-    return ok;
+// Where one of the level's files is kept, from the folder of the kept
+// versions down: every folder on the way, then the file.
+struct KeptPlace {
+    std::vector<fs::path> folders;
+    fs::path file;
+};
+
+std::vector<KeptPlace> kept_places(const LoadedLevel& level, const std::string& recording) {
+    const fs::path levels = kept_levels_folder(recording);
+    const fs::path common = common_folder(level);
+    std::vector<KeptPlace> places;
+    for (size_t i = 0; i < level.files.size() && i < level.file_bytes.size(); ++i) {
+        KeptPlace p;
+        p.file = levels / level.digest / absolute_of(level.files[i]).lexically_relative(common);
+        for (fs::path at = levels; at != p.file;) {
+            p.folders.push_back(at);
+            const fs::path rest = p.file.lexically_relative(at);
+            if (rest.empty() || *rest.begin() == "..") break;  // not below: cannot be
+            at /= *rest.begin();
+        }
+        places.push_back(std::move(p));
+    }
+    return places;
 }
 
-bool is_version(const std::string& path, const std::string& sha256, LoadedLevel& out) {
-    std::string ignored;
+std::string keep_fault(const fs::path& path, const std::string& why) {
+    return shown(path.string()) + ": cannot keep the level: " + why;
+}
+
+// A folder on the way must be a folder itself, not a link to one: a link
+// planted there would take the kept files anywhere. make: make what is missing.
+bool folder_fits(const fs::path& folder, bool make, std::string& error) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        if (errno != ENOENT) return (error = keep_fault(folder, std::strerror(errno)), false);
+        if (!make) return true;
+        if (::mkdir(folder.c_str(), 0777) == 0) return true;
+        if (errno != EEXIST || ::lstat(folder.c_str(), &st) != 0)
+            return (error = keep_fault(folder, std::strerror(errno)), false);
+    }
+    if (S_ISLNK(st.st_mode)) return (error = keep_fault(folder, "a link where a folder must be"), false);
+    if (!S_ISDIR(st.st_mode)) return (error = keep_fault(folder, "not a folder"), false);
+    return true;
+}
+
+// The kept file's place: a folder there cannot be replaced.
+bool file_fits(const fs::path& file, std::string& error) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return (error = keep_fault(file, std::strerror(EISDIR)), false);
+    return true;
+}
+
+bool check_places(const std::vector<KeptPlace>& places, bool make, std::string& error) {
+    for (const KeptPlace& p : places) {
+        for (const fs::path& folder : p.folders)
+            if (!folder_fits(folder, make, error)) return false;
+        if (!file_fits(p.file, error)) return false;
+    }
+    return true;
+}
+
+// Loads path; true where it is that version. A file that does not load
+// leaves the reader's own line in error.
+bool is_version(const std::string& path, const std::string& sha256, LoadedLevel& out, std::string& error) {
     out.clear();
-    return load_level(path, out, ignored) && out.digest == sha256;
+    return load_level(path, out, error) && out.digest == sha256;
 }
 
 }  // namespace
@@ -72,18 +130,21 @@ std::string level_line(const LoadedLevel& level, const std::string& recording) {
     return "level " + escaped(path) + " " + level.digest + "\n";
 }
 
+bool kept_level_may_write(const LoadedLevel& level, const std::string& recording, std::string& error) {
+    return check_places(kept_places(level, recording), false, error);
+}
+
 bool keep_level(const LoadedLevel& level, const std::string& recording, std::string& error) {
-    const fs::path root = fs::path(kept_levels_folder(recording)) / level.digest;
-    const fs::path common = common_folder(level);
-    for (size_t i = 0; i < level.files.size() && i < level.file_bytes.size(); ++i) {
-        const fs::path to = root / absolute_of(level.files[i]).lexically_relative(common);
-        std::error_code ec;
-        fs::create_directories(to.parent_path(), ec);
-        if (ec) {
-            error = shown(to.parent_path().string()) + ": cannot keep the level: " + ec.message();
+    const std::vector<KeptPlace> places = kept_places(level, recording);
+    if (!check_places(places, true, error)) return false;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const std::string& bytes = level.file_bytes[i];
+        // Written beside and renamed over the name: whatever is there is
+        // replaced, never written through.
+        if (!write_file_replacing(places[i].file.string(), bytes.data(), bytes.size())) {
+            error = keep_fault(places[i].file, std::strerror(errno));
             return false;
         }
-        if (!write_file(to, level.file_bytes[i], error)) return false;
     }
     return true;
 }
@@ -92,34 +153,54 @@ bool load_named_level(const std::string& script, const std::string& path, const 
                       LoadedLevel& out, std::string& why) {
     const fs::path folder = script == "-" ? fs::path() : fs::path(script).parent_path();
     const fs::path named = fs::path(path).is_absolute() ? fs::path(path) : (folder / path).lexically_normal();
-    if (is_version(named.string(), sha256, out)) return true;
+    std::string named_error;
+    if (is_version(named.string(), sha256, out, named_error)) return true;
     // The copy keeps the files' places relative to each other, so the map is
     // the file of that name somewhere in it.
     const fs::path kept = fs::path(kept_levels_folder(script)) / sha256;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(kept, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() == named.filename() && it->is_regular_file(ec) &&
-            is_version(it->path().string(), sha256, out))
-            return true;
+    std::string kept_error;
+    for (fs::recursive_directory_iterator it(kept, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename() != named.filename() || !it->is_regular_file(ec)) continue;
+        std::string error;
+        if (is_version(it->path().string(), sha256, out, error)) return true;
+        if (kept_error.empty()) kept_error = error;
+    }
     out.clear();
-    why = shown(named.string()) + ": not the version of the level the script was made in, and " +
-          shown(kept.string()) + " keeps no copy of it";
+    // The true reason: the kept copy's own fault, else the named file's,
+    // else that the named file is another version.
+    if (!kept_error.empty())
+        why = kept_error;
+    else if (!named_error.empty())
+        why = named_error;
+    else
+        why = shown(named.string()) + ": not the version of the level the script was made in, and " +
+              shown(kept.string()) + " keeps no copy of it";
     return false;
 }
 
 replay::LevelResolver level_resolver(const std::string& script, const std::string& level_option,
                                      std::vector<std::unique_ptr<LoadedLevel>>& levels) {
-    return [&script, &level_option, &levels](const std::string& path, const std::string& sha256, bool start,
-                                             replay::GridSize& grid, std::string& why) -> LoadedLevel* {
+    // A level named again (by the same path, the same version) is the one
+    // already loaded: a script may name it on every other line. (Every run of
+    // it shares its grid, which a run never changes in place.)
+    std::map<std::pair<std::string, std::string>, LoadedLevel*> loaded;
+    return [&script, &level_option, &levels, loaded](const std::string& path, const std::string& sha256,
+                                                     bool start, replay::GridSize& grid,
+                                                     std::string& why) mutable -> LoadedLevel* {
         if (start && !level_option.empty()) {
             why = "the script names its own level; leave --level out";
             return nullptr;
         }
-        auto level = std::make_unique<LoadedLevel>();
-        if (!load_named_level(script, path, sha256, *level, why)) return nullptr;
-        grid = {level->data.width, level->data.height};
-        levels.push_back(std::move(level));
-        return levels.back().get();
+        LoadedLevel*& known = loaded[{path, sha256}];
+        if (known == nullptr) {
+            auto level = std::make_unique<LoadedLevel>();
+            if (!load_named_level(script, path, sha256, *level, why)) return nullptr;
+            levels.push_back(std::move(level));
+            known = levels.back().get();
+        }
+        grid = {known->data.width, known->data.height};
+        return known;
     };
 }
 

@@ -19,9 +19,17 @@ std::string kept_levels_folder(const std::string& recording);
 // recording's folder where it can be, bytes a word cannot hold as %XX.
 std::string level_line(const LoadedLevel& level, const std::string& recording);
 
+// Whether keep_level can keep the level, told without touching anything:
+// every folder from REC.levels down that is there must be a folder, not a
+// link nor a file, and no kept file's place a folder. On a fault, error is
+// "PATH: why".
+bool kept_level_may_write(const LoadedLevel& level, const std::string& recording, std::string& error);
+
 // Writes the level's files as read (it must be loaded with keep_bytes) into
 // REC.levels/SHA256/, where they keep their places relative to each other.
-// On a fault, error is "PATH: why".
+// No link there is followed: a folder on the way that is a link is refused,
+// and each file is written beside its name and renamed over it. On a fault,
+// error is "PATH: why".
 bool keep_level(const LoadedLevel& level, const std::string& recording, std::string& error);
 
 // The level of a script's level line: the file at PATH (relative to the

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
 #include "window/key_names.hpp"
+#include "window/toml_depth.hpp"
 #include "window/toml_error.hpp"
 
 namespace rc {
@@ -258,6 +260,12 @@ void read_file(const toml::table& root, Settings& s) {
 }  // namespace
 
 bool parse_settings(std::string_view text, const std::string& name, Settings& out, std::string& error) {
+    if (const int64_t line = toml_too_deep_line(text)) {
+        error = name + ":" + std::to_string(line) +
+                ": too deeply nested (table, key parts, arrays and inline tables more than " +
+                std::to_string(MAX_TOML_DEPTH) + " deep)";
+        return false;
+    }
     try {
         const toml::table root = toml::parse(text, name);
         Settings s;
@@ -265,9 +273,12 @@ bool parse_settings(std::string_view text, const std::string& name, Settings& ou
         out = std::move(s);
         return true;
     } catch (const toml::parse_error& e) {
-        error = name + ":" + std::to_string(e.source().begin.line) + ": " + plain_toml_error(e.description());
+        error = name + ":" + std::to_string(e.source().begin.line) + ": " +
+                shown(plain_toml_error(e.description()));
     } catch (const Fault& f) {
-        error = name + ":" + std::to_string(f.line) + ": " + f.what;
+        error = name + ":" + std::to_string(f.line) + ": " + shown(f.what);
+    } catch (const std::bad_alloc&) {
+        error = name + ":0: not enough memory to read the settings";
     }
     return false;
 }
@@ -277,7 +288,7 @@ bool load_settings(const std::string& path, bool required, Settings& out, std::s
     if (!required && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) return true;
     std::vector<unsigned char> bytes;
     std::string reason;
-    if (!read_input_file(path, bytes, reason)) {
+    if (!read_input_file(path, bytes, reason, MAX_SETTINGS_BYTES)) {
         error = shown(path) + ":0: cannot read the settings: " + reason;
         return false;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,10 @@ std::string default_settings_path();
 // Reads settings from TOML text. On a fault, error is "NAME:LINE: what is
 // wrong" and out is left as it was.
 bool parse_settings(std::string_view text, const std::string& name, Settings& out, std::string& error);
+
+// The largest settings file read: a settings file is small, and a larger one
+// is refused by its size before it is read.
+inline constexpr size_t MAX_SETTINGS_BYTES = size_t{1} << 20;
 
 // Reads the file. A missing file is a fault only when required.
 bool load_settings(const std::string& path, bool required, Settings& out, std::string& error);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_checks.hpp"
 #include "replay/replay.hpp"
 #include "script/script.hpp"
 
@@ -21,15 +22,10 @@ namespace {
 std::FILE* trace_sink = nullptr;
 
 [[noreturn]] void broken(const char* what, const std::string& detail) {
-    std::fprintf(stderr, "fuzz_script: %s: %s\n", what, detail.c_str());
-    std::abort();
+    fuzz::broken("fuzz_script", what, detail);
 }
 
-size_t line_count(std::string_view text) {
-    size_t n = 1;
-    for (char c : text) n += c == '\n';
-    return n;
-}
+using fuzz::line_count;
 
 void check_refusal(std::string_view text, const std::string& error, const replay::Script& script) {
     if (!script.frames.empty()) broken("a refused script kept frames", error);

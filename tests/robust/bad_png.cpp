@@ -315,8 +315,8 @@ const std::vector<Case>& cases() {
     static const std::vector<Case> table = {
         {"absent", false, "cannot open the file"},
         {"empty", false, "the file is empty"},
-        {"not a PNG", false, "not a readable image"},
-        {"truncated PNG", false, "not a readable image"},
+        {"not a PNG", false, "not a PNG image"},
+        {"truncated PNG", false, "not a readable PNG image"},
         {"1 x 1", true, nullptr},
         {"63 x 64", false, "width and height must be powers of two, not 63 x 64"},
         {"64 x 48", false, "width and height must be powers of two, not 64 x 48"},

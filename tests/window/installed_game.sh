@@ -43,7 +43,7 @@ mkdir -p "$WORK/damaged/assets"
 echo "not a picture" >"$WORK/damaged/assets/missing.png"
 status=0
 (cd "$WORK/damaged" && exec timeout 30 "$RAYCASTER_GAME") >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
-[ "$status" = 1 ] && [ "$(cat "$WORK/stderr")" = "assets/missing.png: not a readable image" ] ||
+[ "$status" = 1 ] && [ "$(cat "$WORK/stderr")" = "assets/missing.png: not a PNG image" ] ||
   fail "a damaged start-folder file gave status $status"
 
 # A real recording: the installed tool started elsewhere gives the trace and

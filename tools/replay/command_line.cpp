@@ -1,6 +1,7 @@
 #include "replay/command_line.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "game/missing_image.hpp"
+#include "os/output_file.hpp"
 #include "os/shown.hpp"
 
 namespace replay {
@@ -82,7 +84,8 @@ bool frame_dump(const std::string& path, const std::string& dir, size_t frames) 
     return same_file(folder_of(path), dir);
 }
 
-bool check_trace(const CommandLine& cl, size_t frames, std::string& error) {
+bool check_trace(const CommandLine& cl, size_t frames, const std::vector<std::string>& inputs,
+                 std::string& error) {
     const std::string& t = cl.trace_path;
     std::error_code ec;
     fs::file_status st = examine(t, ec);
@@ -91,6 +94,9 @@ bool check_trace(const CommandLine& cl, size_t frames, std::string& error) {
     if (fs::exists(st)) {
         if (cl.script_path != "-" && same_file(t, cl.script_path)) return fault(error, t, "is the script");
         if (is_fallback_image(t)) return fault(error, t, "is the game's fallback image");
+        for (const std::string& input : inputs)
+            if (same_file(t, input))
+                return fault(error, t, "is a file of the level; the trace would replace it");
         if (access(t.c_str(), W_OK) != 0) return fault(error, t, "cannot write the trace: " + reason(errno));
     } else {
         fs::path folder = folder_of(t);
@@ -112,7 +118,8 @@ bool check_trace(const CommandLine& cl, size_t frames, std::string& error) {
     return true;
 }
 
-bool check_frames(const CommandLine& cl, const std::string& f, size_t frames, std::string& error) {
+bool check_frames(const CommandLine& cl, const std::string& f, size_t frames,
+                  const std::vector<std::string>& inputs, std::string& error) {
     std::error_code ec;
     fs::file_status st = examine(f, ec);
     if (ec) return fault(error, f, "cannot examine the folder: " + ec.message());
@@ -137,6 +144,9 @@ bool check_frames(const CommandLine& cl, const std::string& f, size_t frames, st
     }
     if (cl.script_path != "-" && frame_dump(cl.script_path, f, frames))
         return fault(error, cl.script_path, "a frame dump would overwrite the script");
+    for (const std::string& input : inputs)
+        if (frame_dump(input, f, frames))
+            return fault(error, input, "a frame dump would replace this file of the level");
     return true;
 }
 
@@ -221,12 +231,13 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
     return true;
 }
 
-bool check_outputs(const CommandLine& cl, size_t frames, std::string& error) {
-    if (!cl.frames_dir.empty() && !check_frames(cl, cl.frames_dir, frames, error)) return false;
-    if (!cl.window_dir.empty() && !check_frames(cl, cl.window_dir, frames, error)) return false;
+bool check_outputs(const CommandLine& cl, size_t frames, const std::vector<std::string>& inputs,
+                   std::string& error) {
+    if (!cl.frames_dir.empty() && !check_frames(cl, cl.frames_dir, frames, inputs, error)) return false;
+    if (!cl.window_dir.empty() && !check_frames(cl, cl.window_dir, frames, inputs, error)) return false;
     if (!cl.frames_dir.empty() && absolute_form(cl.frames_dir) == absolute_form(cl.window_dir))
         return fault(error, cl.window_dir, "named both as the frames folder and as the window folder");
-    if (!cl.trace_path.empty() && !check_trace(cl, frames, error)) return false;
+    if (!cl.trace_path.empty() && !check_trace(cl, frames, inputs, error)) return false;
     return true;
 }
 
@@ -241,7 +252,13 @@ bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error) 
             return fault(error, dir, "cannot make the folder: " + (ec ? ec.message() : reason(ENOTDIR)));
     }
     if (!cl.trace_path.empty()) {
-        int fd = ::open(cl.trace_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // A FIFO or a device (a link to one too) is written as it is; a file
+        // is a new one put in the name's place, so that neither a link there
+        // nor a second name of another file is written through.
+        struct stat st {};
+        const bool special = ::stat(cl.trace_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        int fd = special ? ::open(cl.trace_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
+                         : rc::create_replacing(cl.trace_path);
         if (fd < 0) return fault(error, cl.trace_path, "cannot write the trace: " + reason(errno));
         trace = fdopen(fd, "wb");
         if (trace == nullptr) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "rendering/kernels.hpp"
 
@@ -34,9 +35,12 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
 // either: an output that is the script or the fallback image, a file a frame
 // dump would overwrite, a trace that is a folder or cannot be written, a
 // frames path that is not a folder or cannot be examined or written into.
-// `frames` is the script's number of frame lines. On a fault, error holds
-// "PATH: what is wrong".
-bool check_outputs(const CommandLine& cl, size_t frames, std::string& error);
+// `frames` is the script's number of frame lines; `inputs` are the other
+// files the run reads (every file of its levels), which no output may be
+// nor replace: compared as files (device and inode), so a second name or a
+// link is caught too. On a fault, error holds "PATH: what is wrong".
+bool check_outputs(const CommandLine& cl, size_t frames, const std::vector<std::string>& inputs,
+                   std::string& error);
 
 // Makes the frames and window folders and opens the trace (null when none is asked for),
 // unbuffered so that each trace line goes out in one write. On a fault, error

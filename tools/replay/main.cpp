@@ -43,6 +43,14 @@ int refuse(const std::string& line) {
     return 2;
 }
 
+// Every file of the run's levels: outputs may not replace them.
+std::vector<std::string> level_files(const rc::LoadedLevel& level,
+                                     const std::vector<std::unique_ptr<rc::LoadedLevel>>& script_levels) {
+    std::vector<std::string> files = level.files;
+    for (const auto& l : script_levels) files.insert(files.end(), l->files.begin(), l->files.end());
+    return files;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +90,8 @@ int main(int argc, char** argv) {
         return refuse(error);
     const std::string warning = rc::cut_short_warning(script, cl.script_path);
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
-    if (!replay::check_outputs(cl, script.frames.size(), error)) return refuse(error);
+    if (!replay::check_outputs(cl, script.frames.size(), level_files(level, script_levels), error))
+        return refuse(error);
 
     replay::Options options;
     // The command line's level, or the one the script starts in.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/output_file.hpp"
 #include "os/shown.hpp"
 
 #include <isa-l/crc.h>
@@ -143,18 +144,7 @@ bool PngEncoder::encode(int width, int height, const unsigned char* rows) {
 }
 
 bool write_whole_file(const std::string& path, const unsigned char* data, size_t n) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool ok = fd >= 0 && write_all(fd, reinterpret_cast<const char*>(data), n);
-    int err = errno;
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        if (fd >= 0) ::unlink(path.c_str());
-        errno = err;
-    }
-    return ok;
+    return rc::write_file_replacing(path, data, n);
 }
 
 CheckedStdout::CheckedStdout(WriteCheck& check) : check_(check) {

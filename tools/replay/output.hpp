@@ -69,8 +69,9 @@ private:
     size_t png_size_ = 0;
 };
 
-// Writes the whole file in one write; a file cut by a failed write is
-// removed. False with errno set on a failure.
+// Writes the whole file as a new file renamed over path, so that a link or
+// a file already there is never written through; a failed write leaves
+// nothing behind. False with errno set on a failure.
 bool write_whole_file(const std::string& path, const unsigned char* data, size_t n);
 
 // Standard output with every write checked. While it lives, `stdout` (which

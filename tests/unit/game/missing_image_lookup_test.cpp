@@ -51,10 +51,10 @@ TEST(MissingImage, TheStartFolderFirstThenBesideTheProgramThenTheDataFolder) {
         {"absent", "RGB", "1 x 1", true, 64, ""},
         {"absent", "absent", "1 x 1", true, 1, ""},
         {"absent", "absent", "1 x 1", false, 0, "assets/missing.png: cannot open the file\n"},
-        {"not a PNG", "1 x 1", "1 x 1", true, 0, "assets/missing.png: not a readable image\n"},
+        {"not a PNG", "1 x 1", "1 x 1", true, 0, "assets/missing.png: not a PNG image\n"},
         {"empty", "1 x 1", "1 x 1", true, 0, "assets/missing.png: the file is empty\n"},
-        {"absent", "not a PNG", "1 x 1", true, 0, "$/bin/assets/missing.png: not a readable image\n"},
-        {"absent", "absent", "not a PNG", true, 0, "$/share/raycaster/missing.png: not a readable image\n"},
+        {"absent", "not a PNG", "1 x 1", true, 0, "$/bin/assets/missing.png: not a PNG image\n"},
+        {"absent", "absent", "not a PNG", true, 0, "$/share/raycaster/missing.png: not a PNG image\n"},
         {"absent", "absent", "absent", true, 0,
          "assets/missing.png: not found; looked for $/start/assets/missing.png, $/bin/assets/missing.png and "
          "$/share/raycaster/missing.png\n"},

@@ -390,7 +390,7 @@ TEST(LevelFile, ImagesAreCheckedAndNoFileCanBlock) {
                          f.dir.file("m.tmx") + ":4)");
     LoadedLevel level2;
     EXPECT_FALSE(f.load("m.tmx", tmx(csv, one_tile("text.png")), level2, error));
-    EXPECT_EQ(error, f.dir.file("text.png") + ": not a readable PNG image (global tile ID 1, named at " +
+    EXPECT_EQ(error, f.dir.file("text.png") + ": not a PNG image (global tile ID 1, named at " +
                          f.dir.file("m.tmx") + ":4)");
     LoadedLevel level3;
     EXPECT_FALSE(load_level(f.dir.file("fifo.tmx"), level3, error));

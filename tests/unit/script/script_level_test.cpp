@@ -3,7 +3,9 @@
 // else from the kept copy.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "script/script_file.hpp"
@@ -167,4 +169,82 @@ TEST(ScriptLevel, LevelLinesAreCheckedLikeEveryOtherLine) {
             EXPECT_EQ(error, script + ":" + c.want);
         }
     }
+}
+
+// The kept copy never goes through a link planted in REC.levels/: a link
+// where a folder must be is refused before anything is written, and a link
+// or a file in a kept file's place is replaced, its target left as it was.
+TEST(ScriptLevel, TheKeptCopyFollowsNoLink) {
+    TempDir dir;
+    copy_small_level(dir, "lv");
+    LoadedLevel level;
+    level.keep_bytes = true;
+    std::string error;
+    ASSERT_TRUE(load_level(dir.file("lv/small.tmx"), level, error)) << error;
+    const std::string rec = dir.file("rec.script");
+    const fs::path kept = fs::path(rec + ".levels") / level.digest;
+    fs::create_directories(dir.file("outside"));
+    const std::string outside = dir.write("outside/small.tmx", "not to be replaced");
+
+    struct Case {
+        const char* name;
+        void (*plant)(const fs::path& kept, const fs::path& outside_dir);
+        const char* fault;  // where kept_level_may_write refuses, after the kept folder's path; "" for none
+    };
+    const Case cases[] = {
+        {"the digest's folder a link",
+         [](const fs::path& k, const fs::path& o) {
+             fs::create_directories(k.parent_path());
+             fs::create_directory_symlink(o, k);
+         },
+         ": cannot keep the level: a link where a folder must be"},
+        {"REC.levels a file",
+         [](const fs::path& k, const fs::path&) {
+             std::FILE* f = std::fopen(k.parent_path().c_str(), "w");
+             std::fclose(f);
+         },
+         ": cannot keep the level: not a folder"},
+        {"the map's place a link",
+         [](const fs::path& k, const fs::path& o) {
+             fs::create_directories(k);
+             fs::create_symlink(o / "small.tmx", k / "small.tmx");
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(rec + ".levels");
+        c.plant(kept, dir.file("outside"));
+        const bool may = kept_level_may_write(level, rec, error);
+        EXPECT_EQ(may, c.fault[0] == '\0') << error;
+        if (!may) {
+            const std::string at = std::string(c.name) == "REC.levels a file" ? rec + ".levels"
+                                                                              : kept.string();
+            EXPECT_EQ(error, at + c.fault);
+            EXPECT_FALSE(keep_level(level, rec, error));
+        } else {
+            ASSERT_TRUE(keep_level(level, rec, error)) << error;
+            EXPECT_FALSE(fs::is_symlink(kept / "small.tmx"));
+            EXPECT_EQ(testsupport::read_file((kept / "small.tmx").string()),
+                      testsupport::read_file(dir.file("lv/small.tmx")));
+        }
+        EXPECT_EQ(testsupport::read_file(outside), "not to be replaced");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("outside")), fs::directory_iterator()), 1);
+    }
+}
+
+// A recording whose level does not load is refused with the reader's own
+// line, not as another version of the level.
+TEST(ScriptLevel, ALevelThatDoesNotLoadIsRefusedForItsOwnFault) {
+    TempDir dir;
+    copy_small_level(dir, "lv");
+    const std::string rec = record(dir, "lv/small.tmx", "frame 0.016\n");
+    fs::remove_all(dir.file("rec.script.levels"));
+    dir.write("lv/textures/bricks.png", "GIF89a and the rest of a picture that is not a PNG");
+    Played played;
+    std::string error;
+    EXPECT_FALSE(play(rec, "", played, error));
+    EXPECT_EQ(error, dir.file("rec.script") + ":1: " + dir.file("lv/textures/bricks.png") +
+                         ": not a PNG image (global tile ID 1, named at " + dir.file("lv/textures.tsx") +
+                         ":5)");
 }

@@ -1,7 +1,11 @@
 // The settings file: the defaults, the presets, and one line for every fault.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,8 +14,10 @@
 #include "support/run_process.hpp"
 #include "window/key_names.hpp"
 #include "window/settings.hpp"
+#include "window/toml_depth.hpp"
 
 using namespace rc;
+using testsupport::TempDir;
 
 namespace {
 
@@ -158,6 +164,14 @@ TEST(Settings, PresetsListsAndValues) {
     EXPECT_EQ(s.view.minimap, ViewSettings::Minimap::FIT);
 }
 
+// The parts one after the other (a + of a literal and a string trips a
+// false warning of the compiler's).
+std::string joined(std::initializer_list<std::string> parts) {
+    std::string out;
+    for (const std::string& p : parts) out += p;
+    return out;
+}
+
 TEST(Settings, AFaultIsItsFileItsLineAndWhatIsWrong) {
     struct Case {
         std::string text;
@@ -185,6 +199,15 @@ TEST(Settings, AFaultIsItsFileItsLineAndWhatIsWrong) {
          "s.toml:4: key \"SPACE\" is bound to both forward and fire"},
         {"[keys]\nback = [\"Q\"]\n\nturn_left = [\"Q\"]\n",
          "s.toml:4: key \"Q\" is bound to both back and turn_left"},
+        // A name that holds a newline stays on the one line.
+        {"[keys]\nfire = \"\"\"a\n[b]\"\"\"\n", "s.toml:2: unknown key name \"a\\n[b]\" in keys.fire"},
+        // Nesting and size beyond the reader's limits.
+        {joined({"a", std::string(200, '.'), " = 1\n"}),
+         "s.toml:1: too deeply nested (table, key parts, arrays and inline tables more than 64 deep)"},
+        {joined({"[keys]\n[", std::string(64, 'a'), std::string(64, '.'), "b]\n"}),
+         "s.toml:2: too deeply nested (table, key parts, arrays and inline tables more than 64 deep)"},
+        {joined({"[view]\nx = ", std::string(65, '['), std::string(65, ']'), "\n"}),
+         "s.toml:2: too deeply nested (table, key parts, arrays and inline tables more than 64 deep)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -240,6 +263,42 @@ TEST(Settings, ASyntaxFaultIsSaidInPlainWords) {
         EXPECT_FALSE(parse_settings(c.text, "s.toml", s, error));
         EXPECT_EQ(error, c.error);
     }
+}
+
+// Within the limits, strings and comments that look like nesting are not.
+TEST(Settings, NestingWithinTheLimitAndLookalikesAreRead) {
+    const std::string cases[] = {
+        "[keys]\nfire = [\"SPACE\"] # [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n",
+        joined({"[view]\nfps = 60\n# ", std::string(100, '.'), "\n"}),
+        "[keys]\nfire = [\"SPACE\", \n  \"ENTER\"]\n",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        Settings s;
+        std::string error;
+        EXPECT_TRUE(parse_settings(text, "s.toml", s, error)) << error;
+    }
+    EXPECT_EQ(toml_too_deep_line(joined({"a", std::string(63, '.'), "b = 1\n"})), 0);
+    EXPECT_EQ(toml_too_deep_line(joined({"a = ", std::string(63, '['), std::string(63, ']'), "\n"})), 0);
+    EXPECT_EQ(toml_too_deep_line(joined({"x = \"\"\"\n", std::string(100, '['), "\"\"\"\n"})), 0);
+    EXPECT_EQ(toml_too_deep_line(
+                  joined({"x = 1\ny = '", std::string(100, '.'), "'\nz", std::string(80, '.'), "\n"})),
+              3);
+}
+
+// A settings file is small: one larger than the limit is refused by its size,
+// before it is read.
+TEST(Settings, AFileLargerThanTheLimitIsRefusedUnread) {
+    TempDir dir;
+    const std::string path = dir.file("big.toml");
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(::ftruncate(fileno(f), static_cast<off_t>(MAX_SETTINGS_BYTES) + 1), 0);
+    std::fclose(f);
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(load_settings(path, true, s, error));
+    EXPECT_EQ(error, path + ":0: cannot read the settings: larger than the limit of 1048576 bytes");
 }
 
 TEST(Settings, TheFileIsFoundInTheConfigFolder) {

@@ -1,5 +1,6 @@
-#include "game/decoder_limit.hpp"
+#include "level/png_header.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -30,6 +31,18 @@ uint64_t decoded_channels(uint8_t colour_type) {
     return 0;
 }
 
+// The bit depths each colour type allows.
+bool depth_allowed(uint8_t colour_type, uint8_t depth) {
+    switch (colour_type) {
+        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:
+        case 4:
+        case 6: return depth == 8 || depth == 16;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool read_png_header(const unsigned char* bytes, size_t n, PngHeader& out) {
@@ -40,6 +53,18 @@ bool read_png_header(const unsigned char* bytes, size_t n, PngHeader& out) {
     out.bit_depth = bytes[24];
     out.colour_type = bytes[25];
     return true;
+}
+
+std::string png_header_fault(const unsigned char* bytes, size_t n, PngHeader& out) {
+    if (!read_png_header(bytes, n, out)) return "not a PNG image";
+    if (out.width == 0 || out.height == 0 || out.width > INT32_MAX || out.height > INT32_MAX)
+        return "not a PNG image (its header gives a side of 0 or beyond 2^31 - 1 pixels)";
+    if (!depth_allowed(out.colour_type, out.bit_depth))
+        return "not a PNG image (its header gives colour type " + std::to_string(out.colour_type) +
+               " with bit depth " + std::to_string(out.bit_depth) + ")";
+    if (bytes[26] != 0 || bytes[27] != 0 || bytes[28] > 1)
+        return "not a PNG image (its header gives an unknown compression, filter or interlace method)";
+    return "";
 }
 
 std::string decoder_size_fault(const PngHeader& h) {

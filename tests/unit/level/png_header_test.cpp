@@ -8,7 +8,7 @@
 
 #include <stb/stb_image.h>
 
-#include "game/decoder_limit.hpp"
+#include "level/png_header.hpp"
 #include "robust/bad_png.hpp"
 
 namespace {
@@ -103,4 +103,49 @@ TEST(AssetsDecoderLimit, OnlyAPngHeaderIsRead) {
     std::memcpy(&other_first[12], "IDAT", 4);
     EXPECT_FALSE(rc::read_png_header(reinterpret_cast<const unsigned char*>(other_first.data()),
                                      other_first.size(), header));
+}
+
+TEST(PngHeader, OnlyAFileThatStartsAsAPngMustIsDecoded) {
+    std::string bmp = "BM" + std::string(52, '\0');  // a 54-byte BMP header
+    bmp[18] = bmp[22] = '\x01';
+    std::string interlace = header_png(4, 4, 6, 8);
+    interlace[28] = 2;
+    std::string filter = header_png(4, 4, 6, 8);
+    filter[27] = 1;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"RGBA", header_png(4, 4, 6, 8), ""},
+        {"grey, 1 bit", header_png(4, 4, 0, 1), ""},
+        {"palette, 4 bits", header_png(4, 4, 3, 4), ""},
+        {"text", "not an image but longer than a PNG's header is", "not a PNG image"},
+        {"GIF", std::string("GIF89a\x04\x00\x04\x00\x80\x00\x00", 13) + std::string(20, '\0'),
+         "not a PNG image"},
+        {"BMP", bmp, "not a PNG image"},
+        {"cut in the header", header_png(4, 4, 6, 8).substr(0, 20), "not a PNG image"},
+        {"width 0", header_png(0, 4, 6, 8),
+         "not a PNG image (its header gives a side of 0 or beyond 2^31 - 1 pixels)"},
+        {"height 2^31", header_png(4, 0x80000000u, 6, 8),
+         "not a PNG image (its header gives a side of 0 or beyond 2^31 - 1 pixels)"},
+        {"RGB of 4 bits", header_png(4, 4, 2, 4),
+         "not a PNG image (its header gives colour type 2 with bit depth 4)"},
+        {"palette of 16 bits", header_png(4, 4, 3, 16),
+         "not a PNG image (its header gives colour type 3 with bit depth 16)"},
+        {"colour type 5", header_png(4, 4, 5, 8),
+         "not a PNG image (its header gives colour type 5 with bit depth 8)"},
+        {"interlace 2", interlace,
+         "not a PNG image (its header gives an unknown compression, filter or interlace method)"},
+        {"filter 1", filter,
+         "not a PNG image (its header gives an unknown compression, filter or interlace method)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rc::PngHeader header;
+        EXPECT_EQ(rc::png_header_fault(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size(),
+                                       header),
+                  c.fault);
+    }
 }
