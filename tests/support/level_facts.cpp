@@ -1,12 +1,12 @@
 #include "support/level_facts.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -33,9 +33,12 @@ std::string text_of(const std::string& path) {
 
 // The attribute name="..." of one tag's text, or "" where it has none.
 std::string attribute(const std::string& tag, const std::string& name) {
-    const std::regex re("\\s" + name + "=\"([^\"]*)\"");
-    std::smatch m;
-    return std::regex_search(tag, m, re) ? m[1].str() : std::string();
+    for (size_t at = tag.find(name + "=\""); at != std::string::npos; at = tag.find(name + "=\"", at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        const size_t from = at + name.size() + 2;
+        return tag.substr(from, tag.find('"', from) - from);
+    }
+    return "";
 }
 
 double number(const std::string& tag, const std::string& name, double otherwise = 0) {
@@ -43,16 +46,26 @@ double number(const std::string& tag, const std::string& name, double otherwise 
     return v.empty() ? otherwise : std::stod(v);
 }
 
+// Every tag <name ...> (or <name>) of the text: where it starts, and its text.
+std::vector<std::pair<size_t, std::string>> tags(const std::string& text, const std::string& name) {
+    std::vector<std::pair<size_t, std::string>> out;
+    for (size_t at = text.find("<" + name); at != std::string::npos; at = text.find("<" + name, at + 1)) {
+        const char after = text[at + 1 + name.size()];
+        if (!std::isspace(static_cast<unsigned char>(after)) && after != '>' && after != '/') continue;
+        out.push_back({at, text.substr(at, text.find('>', at) + 1 - at)});
+    }
+    return out;
+}
+
 // Every <tile id> with its <image source>, as global IDs from firstgid.
 void read_tiles(const std::string& text, int firstgid, const fs::path& folder,
                 std::map<int, std::string>& out) {
-    const std::regex tile_re("<tile\\s[^>]*id=\"(\\d+)\"[^>]*>\\s*<image\\s[^>]*>");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), tile_re); it != std::sregex_iterator();
-         ++it) {
-        const std::string whole = (*it)[0].str();
-        const std::string image = whole.substr(whole.find("<image"));
-        out[firstgid + std::stoi((*it)[1].str())] =
-            (folder / attribute(image, "source")).lexically_normal().string();
+    for (const auto& [at, tile] : tags(text, "tile")) {
+        const size_t image = text.find("<image", at);
+        if (image == std::string::npos || text.find("</tile>", at) < image) continue;
+        const std::string image_tag = text.substr(image, text.find('>', image) + 1 - image);
+        out[firstgid + std::stoi(attribute(tile, "id"))] =
+            (folder / attribute(image_tag, "source")).lexically_normal().string();
     }
 }
 
@@ -302,43 +315,37 @@ MapFacts read_map_facts(const std::string& tmx_path) {
     f.path = tmx_path;
     const std::string text = text_of(tmx_path);
     const fs::path folder = fs::path(tmx_path).parent_path();
-    std::smatch m;
-    if (!std::regex_search(text, m, std::regex("<map\\s[^>]*>")))
-        throw std::runtime_error(tmx_path + ": no <map>");
-    const std::string map_tag = m[0].str();
+    const auto maps = tags(text, "map");
+    if (maps.empty()) throw std::runtime_error(tmx_path + ": no <map>");
+    const std::string& map_tag = maps.front().second;
     f.width = static_cast<int>(number(map_tag, "width"));
     f.height = static_cast<int>(number(map_tag, "height"));
     f.tile_w = static_cast<int>(number(map_tag, "tilewidth"));
     f.tile_h = static_cast<int>(number(map_tag, "tileheight"));
-    if (std::regex_search(text, m, std::regex("<property name=\"fog\"[^>]*value=\"([^\"]*)\"")))
-        f.fog = std::stod(m[1].str());
+    for (const auto& [at, property] : tags(text, "property"))
+        if (attribute(property, "name") == "fog") f.fog = std::stod(attribute(property, "value"));
 
-    const std::regex tileset_re("<tileset\\s[^>]*>");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), tileset_re); it != std::sregex_iterator();
-         ++it) {
-        const std::string tag = (*it)[0].str();
+    for (const auto& [at, tag] : tags(text, "tileset")) {
         const int firstgid = static_cast<int>(number(tag, "firstgid"));
         const std::string source = attribute(tag, "source");
         if (source.empty()) {
-            const size_t from = static_cast<size_t>(it->position()), to = text.find("</tileset>", from);
-            read_tiles(text.substr(from, to - from), firstgid, folder, f.tiles);
+            read_tiles(text.substr(at, text.find("</tileset>", at) - at), firstgid, folder, f.tiles);
         } else {
             const fs::path tsx = folder / source;
             read_tiles(text_of(tsx.string()), firstgid, tsx.parent_path(), f.tiles);
         }
     }
 
-    if (!std::regex_search(text, m, std::regex("<data encoding=\"csv\">([^<]*)</data>")))
-        throw std::runtime_error(tmx_path + ": no CSV layer");
-    std::istringstream csv(m[1].str());
+    const std::string csv_open = "<data encoding=\"csv\">";
+    const size_t csv_at = text.find(csv_open);
+    if (csv_at == std::string::npos) throw std::runtime_error(tmx_path + ": no CSV layer");
+    const size_t csv_from = csv_at + csv_open.size();
+    std::istringstream csv(text.substr(csv_from, text.find("</data>", csv_from) - csv_from));
     for (std::string cell; std::getline(csv, cell, ',');) f.cells.push_back(std::stoi(cell));
     if (f.cells.size() != static_cast<size_t>(f.width) * f.height)
         throw std::runtime_error(tmx_path + ": the walls layer is not the map's size");
 
-    const std::regex object_re("<object\\s[^>]*>");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), object_re); it != std::sregex_iterator();
-         ++it) {
-        const std::string tag = (*it)[0].str();
+    for (const auto& [at, tag] : tags(text, "object")) {
         MapObject o{attribute(tag, "type"), static_cast<int>(number(tag, "gid")),
                     number(tag, "x"),       number(tag, "y"),
                     number(tag, "width"),   number(tag, "height")};

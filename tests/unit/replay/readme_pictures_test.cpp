@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,10 +35,12 @@ TEST(ReadmePictures, AreWhatTheProgramsDrawNow) {
     const std::string root = RAYCASTER_SOURCE_DIR;
     const std::string readme = testsupport::read_file(root + "/README.md");
     std::vector<std::string> shown;
-    const std::regex picture(R"(!\[[^\]]*\]\((docs/[^)]+\.png)\))");
-    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), picture); it != std::sregex_iterator();
-         ++it)
-        shown.push_back((*it)[1].str());
+    // Every ![...](docs/NAME.png).
+    for (size_t at = readme.find("](docs/"); at != std::string::npos; at = readme.find("](docs/", at + 1)) {
+        const size_t end = readme.find(')', at);
+        const std::string path = readme.substr(at + 2, end - at - 2);
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0) shown.push_back(path);
+    }
     ASSERT_GE(shown.size(), 3u) << "the README shows fewer pictures than it did";
 
     testsupport::TempDir out;
