@@ -98,9 +98,10 @@ void render_frame(Game& g) {
 }
 
 void simulate_frame(Game& g) {
-    update_player(g.world, g.entities, g.player);
+    g.events.clear();
+    update_player(g.world, g.entities, g.player, g.events);
     if (g.hud->options().fps_counter) g.hud->count_frame(frame_time());
-    update_entities(g.entities, g.player);
+    update_entities(g.entities, g.player, g.events);
     move_followers(g.world, g.entities);
     update_world_occupied_cells(g.world, g.entities, g.player);
 }

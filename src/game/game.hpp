@@ -15,6 +15,7 @@
 #include "model/grid.hpp"
 #include "model/records.hpp"
 #include "rendering/renderer.hpp"
+#include "simulation/events.hpp"
 
 namespace rc {
 
@@ -52,6 +53,7 @@ struct Game {
     Player player;
     EntityList entities;
     SpriteList sprites_to_render;
+    FrameEvents events;                  // what the last simulate_frame saw happen
     std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
     std::unique_ptr<Hud> hud;            // hears the game's lines for the whole run
     LoadedLevel* level = nullptr;        // the map file's, or null for the built-in level
