@@ -5,7 +5,8 @@
 # package (component deb, which only cpack installs) follows Debian's policy
 # for games, as Debian's own game packages do: the programs in /usr/games,
 # their data in /usr/share/games/raycaster, their manual pages in section 6.
-# The game finds its fallback image in either (src/game/missing_image.cpp).
+# The game finds its fallback image in either (src/game/missing_image.cpp),
+# and its sounds in sounds/ beside it.
 # raylib is linked in statically; the package depends on the shared libraries
 # the programs load (found by dpkg-shlibdeps) and on libgl1, which SDL opens
 # at run time.
@@ -44,6 +45,8 @@ endif()
 install(TARGETS ${PROGRAMS} RUNTIME DESTINATION bin COMPONENT user)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/raycaster COMPONENT user)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/raycaster/weapons COMPONENT user)
+file(GLOB SOUNDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
+install(FILES ${SOUNDS} DESTINATION share/raycaster/sounds COMPONENT user)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT user)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT user)
 install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT user)
@@ -62,6 +65,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/games/ray
         EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/games/raycaster/weapons
         COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${SOUNDS} DESTINATION share/games/raycaster/sounds COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT deb EXCLUDE_FROM_ALL)

@@ -109,6 +109,7 @@ void simulate_frame(Game& g) {
 void run_frame(Game& g) {
     render_frame(g);
     simulate_frame(g);
+    if (g.listener) g.listener->frame_ran(g);
 }
 
 std::unique_ptr<Game> start_game(const StartOptions& options) {
@@ -162,6 +163,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     set_line_listener(g.hud.get());
 
     reserve_lists(g);
+    g.listener = options.listener;
+    if (g.listener) g.listener->level_loaded(g);
     return game;
 }
 
@@ -185,6 +188,7 @@ void reload_level(Game& g, LoadedLevel& next) {
         g.player.gun = was.gun;
     }
     reserve_lists(g);
+    if (g.listener) g.listener->level_loaded(g);
 }
 
 void set_field_of_view(Player& player, double degrees) {
@@ -195,6 +199,7 @@ void set_field_of_view(Player& player, double degrees) {
 }
 
 void stop_game(Game& g) {
+    if (g.listener) g.listener->stopping();
     set_line_listener(nullptr);
     g.hud->unload();
     g.renderer.reset();

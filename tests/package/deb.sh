@@ -1,6 +1,6 @@
 # The Debian package: built by cpack from the build tree, it holds exactly the
-# two programs in /usr/games, the fallback image and the HUD's pistol in
-# /usr/share/games, the desktop entry, the icon, the two manual pages in
+# two programs in /usr/games, the fallback image, the HUD's pistol and the
+# game's sounds in /usr/share/games, the desktop entry, the icon, the two manual pages in
 # section 6, the copyright file and the changelog, with raylib linked in (no libraylib needed), the
 # shared libraries the programs load among its dependencies, the programs
 # hardened and stripped, the maintainer of the build's setting, and lintian
@@ -26,6 +26,23 @@ sort >"$work/expected" <<'LIST'
 -rw-r--r-- ./usr/share/doc/raycaster/changelog.gz
 -rw-r--r-- ./usr/share/doc/raycaster/copyright
 -rw-r--r-- ./usr/share/games/raycaster/missing.png
+-rw-r--r-- ./usr/share/games/raycaster/sounds/ammo.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/door_close.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/door_locked.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/door_open.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/enemy_death.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/enemy_pain.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/enemy_shot.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/enemy_sight.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/exit.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/health.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/key.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/no_ammo.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/player_dead.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/player_hurt.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/secret.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/shot.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/weapon.wav
 -rw-r--r-- ./usr/share/games/raycaster/weapons/pistol.png
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/raycaster.svg
 -rw-r--r-- ./usr/share/man/man6/raycaster-replay.6.gz
@@ -66,6 +83,9 @@ done
 cmp -s "$work/root/usr/share/games/raycaster/missing.png" assets/missing.png || fail "missing.png differs"
 cmp -s "$work/root/usr/share/games/raycaster/weapons/pistol.png" assets/weapons/pistol.png ||
   fail "weapons/pistol.png differs"
+for sound in assets/sounds/*.wav; do
+  cmp -s "$work/root/usr/share/games/raycaster/sounds/${sound##*/}" "$sound" || fail "sounds/${sound##*/} differs"
+done
 zcat "$work/root/usr/share/doc/raycaster/changelog.gz" | grep -q -F -e " -- $maintainer  " ||
   fail "the changelog's entry is not signed by $maintainer"
 for page in raycaster raycaster-replay; do

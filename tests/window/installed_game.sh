@@ -2,13 +2,15 @@
 # no assets/ of its own: it finds the installed fallback image, shows the same
 # first frame as the replay, and closes on Escape with status 0. From a folder
 # with a damaged assets/missing.png it stops as ever, naming that file; the
-# installed replay tool reads the start folder's file only. The build tree's
-# game, started in a folder with no assets/, takes the copy beside it.
+# installed replay tool reads the start folder's file only. The installed
+# game finds its sounds in the data folder too, so it says nothing on
+# standard error. The build tree's game, started in a folder with no
+# assets/, takes the copy beside it.
 source "$(dirname "$0")/lib.sh"
 prefix="$WORK/prefix"
 cmake --install "$RAYCASTER_BUILD" --prefix "$prefix" >"$WORK/install.log" ||
   { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
-for f in bin/raycaster bin/raycaster-replay share/raycaster/missing.png \
+for f in bin/raycaster bin/raycaster-replay share/raycaster/missing.png share/raycaster/sounds/shot.wav \
          share/applications/raycaster.desktop share/icons/hicolor/scalable/apps/raycaster.svg \
          share/man/man6/raycaster.6.gz share/man/man6/raycaster-replay.6.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"

@@ -73,31 +73,34 @@ bool frame_dump(const std::string& path, const std::string& dir, size_t frames) 
     return same_file(folder_of(path), dir);
 }
 
-bool check_trace(const CommandLine& cl, size_t frames, std::string& error) {
-    const std::string& t = cl.trace_path;
+// An output file: the trace, or the sounds (`what` names it).
+bool check_output_file(const CommandLine& cl, const std::string& t, const std::string& what, size_t frames,
+                       std::string& error) {
     std::error_code ec;
     fs::file_status st = examine(t, ec);
-    if (ec) return fault(error, t, "cannot examine the trace: " + ec.message());
+    if (ec) return fault(error, t, "cannot examine the " + what + ": " + ec.message());
     if (fs::is_directory(st)) return fault(error, t, "is a directory");
     if (fs::exists(st)) {
         if (cl.script_path != "-" && same_file(t, cl.script_path)) return fault(error, t, "is the script");
         if (same_file(t, rc::MISSING_IMAGE_PATH)) return fault(error, t, "is the game's fallback image");
-        if (access(t.c_str(), W_OK) != 0) return fault(error, t, "cannot write the trace: " + reason(errno));
+        if (access(t.c_str(), W_OK) != 0)
+            return fault(error, t, "cannot write the " + what + ": " + reason(errno));
     } else {
         fs::path folder = folder_of(t);
         fs::file_status fst = examine(folder, ec);
-        if (ec) return fault(error, t, "cannot write the trace: " + ec.message());
-        if (!fs::exists(fst)) return fault(error, t, "cannot write the trace: " + reason(ENOENT));
-        if (!fs::is_directory(fst)) return fault(error, t, "cannot write the trace: " + reason(ENOTDIR));
+        if (ec) return fault(error, t, "cannot write the " + what + ": " + ec.message());
+        if (!fs::exists(fst)) return fault(error, t, "cannot write the " + what + ": " + reason(ENOENT));
+        if (!fs::is_directory(fst))
+            return fault(error, t, "cannot write the " + what + ": " + reason(ENOTDIR));
         if (access(folder.c_str(), W_OK | X_OK) != 0)
-            return fault(error, t, "cannot write the trace: " + reason(errno));
+            return fault(error, t, "cannot write the " + what + ": " + reason(errno));
     }
     for (const std::string* dir : {&cl.frames_dir, &cl.window_dir}) {
         if (dir->empty()) continue;
         if (frame_dump(t, *dir, frames)) return fault(error, t, "a frame dump would overwrite it");
         if (absolute_form(t) == absolute_form(*dir))
             return fault(error, t,
-                         std::string("named both as the trace and as the ") +
+                         "named both as the " + what + " and as the " +
                              (dir == &cl.frames_dir ? "frames" : "window") + " folder");
     }
     return true;
@@ -170,8 +173,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             out = CommandLine{};
             out.help = true;
             return true;
-        } else if (!options_end && (arg == "--trace" || arg == "--frames" || arg == "--window" ||
-                                    arg == "--jobs" || arg == "--level" || arg == "--kernels")) {
+        } else if (!options_end &&
+                   (arg == "--trace" || arg == "--sounds" || arg == "--frames" || arg == "--window" ||
+                    arg == "--jobs" || arg == "--level" || arg == "--kernels")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -191,6 +195,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
                 continue;
             }
             (arg == "--trace"    ? out.trace_path
+             : arg == "--sounds" ? out.sounds_path
              : arg == "--frames" ? out.frames_dir
              : arg == "--window" ? out.window_dir
                                  : out.level_path) = argv[++i];
@@ -217,12 +222,32 @@ bool check_outputs(const CommandLine& cl, size_t frames, std::string& error) {
     if (!cl.window_dir.empty() && !check_frames(cl, cl.window_dir, frames, error)) return false;
     if (!cl.frames_dir.empty() && absolute_form(cl.frames_dir) == absolute_form(cl.window_dir))
         return fault(error, cl.window_dir, "named both as the frames folder and as the window folder");
-    if (!cl.trace_path.empty() && !check_trace(cl, frames, error)) return false;
+    if (!cl.trace_path.empty() && !check_output_file(cl, cl.trace_path, "trace", frames, error)) return false;
+    if (!cl.sounds_path.empty() && !check_output_file(cl, cl.sounds_path, "sounds", frames, error))
+        return false;
+    if (!cl.sounds_path.empty() && !cl.trace_path.empty() &&
+        absolute_form(cl.sounds_path) == absolute_form(cl.trace_path))
+        return fault(error, cl.sounds_path, "named both as the trace and as the sounds");
     return true;
 }
 
-bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error) {
+// Opened unbuffered, truncated.
+bool open_output_file(const std::string& path, const char* what, std::FILE*& out, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return fault(error, path, std::string("cannot write the ") + what + ": " + reason(errno));
+    out = fdopen(fd, "wb");
+    if (out == nullptr) {
+        int err = errno;
+        ::close(fd);
+        return fault(error, path, std::string("cannot write the ") + what + ": " + reason(err));
+    }
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    return true;
+}
+
+bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::FILE*& sounds, std::string& error) {
     trace = nullptr;
+    sounds = nullptr;
     for (const std::string& dir : {cl.frames_dir, cl.window_dir}) {
         if (dir.empty()) continue;
         std::error_code ec;
@@ -231,16 +256,11 @@ bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error) 
         if (!fs::is_directory(dir, ec))
             return fault(error, dir, "cannot make the folder: " + (ec ? ec.message() : reason(ENOTDIR)));
     }
-    if (!cl.trace_path.empty()) {
-        int fd = ::open(cl.trace_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) return fault(error, cl.trace_path, "cannot write the trace: " + reason(errno));
-        trace = fdopen(fd, "wb");
-        if (trace == nullptr) {
-            int err = errno;
-            ::close(fd);
-            return fault(error, cl.trace_path, "cannot write the trace: " + reason(err));
-        }
-        std::setvbuf(trace, nullptr, _IONBF, 0);
+    if (!cl.trace_path.empty() && !open_output_file(cl.trace_path, "trace", trace, error)) return false;
+    if (!cl.sounds_path.empty() && !open_output_file(cl.sounds_path, "sounds", sounds, error)) {
+        if (trace) std::fclose(trace);
+        trace = nullptr;
+        return false;
     }
     return true;
 }
