@@ -283,10 +283,13 @@ TEST(ReplayTool, TheMinimapPictureIsWhatItsTracePaints) {
         double x, y, w, h;
     };
     std::vector<Box> red;
-    for (const std::string& line : split_lines(testsupport::read_file(dir.file("minimap.jsonl"))))
-        for (const testsupport::Json& d : testsupport::parse_json(line)["draws"].arr)
+    for (const std::string& line : split_lines(testsupport::read_file(dir.file("minimap.jsonl")))) {
+        // Held for the loop: the range of a temporary's member would be freed before it.
+        const testsupport::Json frame = testsupport::parse_json(line);
+        for (const testsupport::Json& d : frame["draws"].arr)
             if (d[0].str == "rect" && d[5].num == 255 && d[6].num == 0 && d[7].num == 0)
                 red.push_back({d[1].num, d[2].num, d[3].num, d[4].num});
+    }
     ASSERT_FALSE(red.empty());
     int w = 0, h = 0, n = 0, ww = 0, wh = 0;
     unsigned char* made = stbi_load(dir.file("minimap.png").c_str(), &w, &h, &n, 3);
