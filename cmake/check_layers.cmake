@@ -10,7 +10,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(floors os math model rendering simulation level game script window app)
+set(floors os math model rendering simulation level game sound script window app)
 # Our stand-in for the graphics library stands apart: it includes only itself.
 set(apart headless)
 
@@ -22,6 +22,7 @@ set(raylib_rendering "")
 set(raylib_simulation "*")
 set(raylib_level "src/level/level_file.cpp;src/level/png_image.cpp")  # the tile images, decoded by the library
 set(raylib_game "*")
+set(raylib_sound "*")
 set(raylib_script "*")
 set(raylib_window "*")
 set(raylib_app "*")

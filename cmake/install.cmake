@@ -1,12 +1,13 @@
 # Installing and packaging: `cmake --install` and `cpack` (a Debian package).
 #
 # Two layouts of the same files. `cmake --install` puts the programs in bin/
-# and the fallback image and the example levels in share/raycaster/, under
-# any prefix. The Debian package (component deb, which only cpack installs)
-# follows Debian's policy for games, as Debian's own game packages do: the
-# programs in /usr/games, their data in /usr/share/games/raycaster, their
-# manual pages in section 6. The game and the replay tool find their fallback
-# image in either (src/game/missing_image.cpp).
+# and the fallback image, the sounds and the example levels in
+# share/raycaster/, under any prefix. The Debian package (component deb, which
+# only cpack installs) follows Debian's policy for games, as Debian's own game
+# packages do: the programs in /usr/games, their data in
+# /usr/share/games/raycaster, their manual pages in section 6. The game and
+# the replay tool find their fallback image in either
+# (src/game/missing_image.cpp), and the game its sounds in sounds/ beside it.
 # raylib is linked in statically; the package depends on the shared libraries
 # the programs load (found by dpkg-shlibdeps) and on libgl1, which SDL opens
 # at run time.
@@ -52,6 +53,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/raycaster
 install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/raycaster/weapons COMPONENT user)
 install(FILES ${LEVEL_FILES} DESTINATION share/raycaster/levels COMPONENT user)
 install(FILES ${LEVEL_TEXTURES} DESTINATION share/raycaster/levels/textures COMPONENT user)
+file(GLOB SOUNDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
+install(FILES ${SOUNDS} DESTINATION share/raycaster/sounds COMPONENT user)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT user)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT user)
 install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT user)
@@ -73,6 +76,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/ga
 install(FILES ${LEVEL_FILES} DESTINATION share/games/raycaster/levels COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${LEVEL_TEXTURES} DESTINATION share/games/raycaster/levels/textures COMPONENT deb
         EXCLUDE_FROM_ALL)
+install(FILES ${SOUNDS} DESTINATION share/games/raycaster/sounds COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${ICON} DESTINATION share/icons/hicolor/scalable/apps COMPONENT deb EXCLUDE_FROM_ALL)

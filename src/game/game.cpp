@@ -99,9 +99,10 @@ void render_frame(Game& g) {
 }
 
 void simulate_frame(Game& g) {
-    update_player(g.world, g.entities, g.player);
+    g.events.clear();
+    update_player(g.world, g.entities, g.player, g.events);
     if (g.hud->options().fps_counter) g.hud->count_frame(frame_time());
-    update_entities(g.entities, g.player);
+    update_entities(g.entities, g.player, g.events);
     move_followers(g.world, g.entities);
     update_world_occupied_cells(g.world, g.entities, g.player);
 }
@@ -109,6 +110,7 @@ void simulate_frame(Game& g) {
 void run_frame(Game& g) {
     render_frame(g);
     simulate_frame(g);
+    if (g.listener) g.listener->frame_ran(g);
 }
 
 std::unique_ptr<Game> start_game(const StartOptions& options) {
@@ -162,6 +164,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     set_line_listener(g.hud.get());
 
     reserve_lists(g);
+    g.listener = options.listener;
+    if (g.listener) g.listener->level_loaded(g);
     return game;
 }
 
@@ -185,6 +189,7 @@ void reload_level(Game& g, LoadedLevel& next) {
         g.player.gun = was.gun;
     }
     reserve_lists(g);
+    if (g.listener) g.listener->level_loaded(g);
 }
 
 void set_field_of_view(Player& player, double degrees) {
@@ -195,6 +200,7 @@ void set_field_of_view(Player& player, double degrees) {
 }
 
 void stop_game(Game& g) {
+    if (g.listener) g.listener->stopping();
     set_line_listener(nullptr);
     g.hud->unload();
     g.renderer.reset();

@@ -15,6 +15,7 @@
 #include "model/grid.hpp"
 #include "model/records.hpp"
 #include "rendering/renderer.hpp"
+#include "model/events.hpp"
 
 namespace rc {
 
@@ -41,6 +42,19 @@ public:
     virtual bool picture_covers_window() const { return false; }
 };
 
+struct Game;
+
+// Hears the run from outside it: each level as it is loaded (at the start
+// and at every reload), each frame once it has run (its events), and the
+// end. Nothing it does flows back into the game.
+class RunListener {
+public:
+    virtual ~RunListener() = default;
+    virtual void level_loaded(const Game&) {}
+    virtual void frame_ran(const Game&) {}
+    virtual void stopping() {}
+};
+
 // Every long-lived object of a run, owned by whoever started it.
 struct Game {
     World world;
@@ -52,6 +66,7 @@ struct Game {
     Player player;
     EntityList entities;
     SpriteList sprites_to_render;
+    FrameEvents events;                  // what the last simulate_frame saw happen
     std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
     std::unique_ptr<Hud> hud;            // hears the game's lines for the whole run
     LoadedLevel* level = nullptr;        // the map file's, or null for the built-in level
@@ -61,6 +76,7 @@ struct Game {
     // pixel of the frame buffer (the fog keeps an alpha of 255 at 255).
     bool opaque_frame = false;
     Screen* screen = nullptr;               // the run's, or null
+    RunListener* listener = nullptr;        // the run's, or null
     KernelSet kernels = KernelSet::AVX512;  // the kernels the run's renderer was made with
 };
 
@@ -83,6 +99,8 @@ struct StartOptions {
     LoadedLevel* level = nullptr;
     int target_fps = 60;  // 0: no cap
     bool minimap_fit = false;
+    // Owned by the caller; hears the levels and the frames (the sounds).
+    RunListener* listener = nullptr;
 };
 
 // The field of view the built-in camera plane (0.66) gives, in degrees.
@@ -103,7 +121,8 @@ std::unique_ptr<Game> start_game(const StartOptions& options = {});
 void render_frame(Game& game);
 // Keyboard and player, entities, followers, the occupancy.
 void simulate_frame(Game& game);
-// One iteration of the frame loop: render_frame, then simulate_frame.
+// One iteration of the frame loop: render_frame, then simulate_frame, then
+// the listener hears the frame.
 void run_frame(Game& game);
 
 // Puts a level read again from its map file in place of the running one:

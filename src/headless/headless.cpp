@@ -92,7 +92,10 @@ void log_call(const char* name) {
     if (state().log_calls) state().calls.emplace_back(name);
 }
 
-void reset() { state() = State{}; }
+void reset() {
+    state() = State{};
+    reset_audio();
+}
 
 void set_frame_source(FrameSource source) { state().source = std::move(source); }
 

@@ -102,3 +102,28 @@ std::string window_title();
 int target_fps();
 
 }  // namespace headless
+
+namespace headless {
+
+// A sound or a piece of music started, with the volume and pan it was
+// started at; id is the stream's buffer, as the game's Sound or Music holds it.
+struct PlayedSound {
+    bool music;
+    const void* id;
+    float volume;
+    float pan;
+};
+
+// Every PlaySound and PlayMusicStream since the last clear, in call order.
+const std::vector<PlayedSound>& sounds_played();
+void clear_sounds_played();
+
+// Makes the next InitAudioDevice fail as the library's does where no audio
+// device opens: it logs a warning and the device is not ready.
+void refuse_audio_device();
+// Forgets the device, the sounds and the list (reset does it too).
+void reset_audio();
+bool audio_device_open();
+float master_volume();
+
+}  // namespace headless

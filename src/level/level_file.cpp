@@ -181,6 +181,57 @@ bool load_images(LoadedLevel& level, std::string& error) {
     return ok;
 }
 
+bool begins(const std::string& bytes, size_t at, std::string_view magic) {
+    return bytes.size() >= at + magic.size() && bytes.compare(at, magic.size(), magic) == 0;
+}
+
+bool wav_or_ogg(const std::string& b) {
+    return (begins(b, 0, "RIFF") && begins(b, 8, "WAVE")) || begins(b, 0, "OggS");
+}
+
+// An MPEG audio frame's sync: eleven bits set.
+bool mpeg_frame(const std::string& b) {
+    return b.size() >= 2 && static_cast<uint8_t>(b[0]) == 0xFF && (static_cast<uint8_t>(b[1]) & 0xE0) == 0xE0;
+}
+
+// A ProTracker module's signature at byte 1080: M.K. and its kin, or NCHN / NNCH.
+bool mod_signature(const std::string& b) {
+    if (b.size() < 1084) return false;
+    const std::string sig = b.substr(1080, 4);
+    for (const char* known : {"M.K.", "M!K!", "FLT4", "FLT8", "CD81", "OKTA"})
+        if (sig == known) return true;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return (digit(sig[0]) && sig.compare(1, 3, "CHN") == 0) ||
+           (digit(sig[0]) && digit(sig[1]) && sig.compare(2, 2, "CH") == 0);
+}
+
+bool music_file(const std::string& b) {
+    return begins(b, 0, "OggS") || begins(b, 0, "ID3") || mpeg_frame(b) ||
+           begins(b, 0, "Extended Module: ") || mod_signature(b);
+}
+
+// Each sound and the music the map names, read with the level's files and
+// checked by their first bytes.
+bool read_sound_files(LoadedLevel& level, std::string& error) {
+    auto read_one = [&](const NamedFile& named, LevelSoundFile& out) {
+        out.name = named.name;
+        out.path = resolve_path(level.path, named.path);
+        if (!read_file_of(level, out.path, out.bytes, error)) {
+            error += " (property at " + named.where + ")";
+            return false;
+        }
+        const bool music = named.name == "music";
+        if (music ? music_file(out.bytes) : wav_or_ogg(out.bytes)) return true;
+        error = shown(out.path) + (music ? ": not an OGG, MP3, XM or MOD file" : ": not a WAV or OGG file") +
+                " (property at " + named.where + ")";
+        return false;
+    };
+    level.sounds.resize(level.data.sounds.size());
+    for (size_t i = 0; i < level.sounds.size(); ++i)
+        if (!read_one(level.data.sounds[i], level.sounds[i])) return false;
+    return level.data.music.path.empty() || read_one(level.data.music, level.music);
+}
+
 // The map, its tilesets and its images. The map's text is dropped once
 // parsed, before its images are decoded.
 bool load_level_files(const std::string& path, LoadedLevel& out, std::string& error) {
@@ -196,7 +247,7 @@ bool load_level_files(const std::string& path, LoadedLevel& out, std::string& er
     };
     if (!parse_map(text, path, is_json_name(path), read, out.data, error)) return false;
     std::string().swap(text);
-    if (!load_images(out, error)) return false;
+    if (!load_images(out, error) || !read_sound_files(out, error)) return false;
     out.digest = digest_of(out);
     return true;
 }
@@ -215,6 +266,8 @@ void LoadedLevel::clear() {
     files.clear();
     file_digests.clear();
     file_bytes.clear();
+    sounds.clear();
+    music = LevelSoundFile{};
     digest.clear();
 }
 

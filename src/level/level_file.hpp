@@ -10,6 +10,13 @@
 
 namespace rc {
 
+// A sound or the music a level has of its own, as read.
+struct LevelSoundFile {
+    std::string name;  // the event's name, or "music"
+    std::string path;
+    std::string bytes;
+};
+
 struct LoadedLevel {
     std::string path;  // the map file, as named
     LevelData data;
@@ -22,6 +29,8 @@ struct LoadedLevel {
     // The level's SHA-256: of its files' digests and their paths from the
     // map's folder, so any change of any file, or of where one lies, changes it.
     std::string digest;
+    std::vector<LevelSoundFile> sounds;   // sound_NAME's files, in place of the game's own
+    LevelSoundFile music;                 // path empty: none
     bool keep_bytes = false;              // set before loading: keep each file's bytes
     std::vector<std::string> file_bytes;  // each file as read, where kept
 

@@ -8,6 +8,7 @@
 #include "level/layer_data.hpp"
 #include "level/tiled_map.hpp"
 #include "math/trig.hpp"
+#include "model/events.hpp"
 #include "os/shown.hpp"
 
 namespace rc {
@@ -176,8 +177,38 @@ bool read_objects(const TiledMap& map, const std::vector<TileImage>& tiles, Leve
     return true;
 }
 
+// A property naming a file (Tiled's file type, or a string), relative to the map.
+bool file_property(const std::string& key, const Property& p, const std::string& name, NamedFile& out,
+                   std::string& error) {
+    if (p.type != "file" && p.type != "string")
+        return fail(error, p.where, "property '" + key + "' must be a file, not " + p.type);
+    if (p.value.empty()) return fail(error, p.where, "property '" + key + "' names no file");
+    out = NamedFile{name, p.value, p.where};
+    return true;
+}
+
+// sound_NAME, NAME an event's, and music.
+bool read_sound_properties(const TiledMap& map, LevelData& out, std::string& error) {
+    constexpr std::string_view PREFIX = "sound_";
+    for (const auto& [key, p] : map.properties) {
+        if (key == "music") {
+            if (!file_property(key, p, "music", out.music, error)) return false;
+            continue;
+        }
+        if (key.compare(0, PREFIX.size(), PREFIX) != 0) continue;
+        const std::string name = key.substr(PREFIX.size());
+        if (!event_kind(name))
+            return fail(error, p.where, "property '" + key + "': the game has no sound named '" + name + "'");
+        NamedFile f;
+        if (!file_property(key, p, name, f, error)) return false;
+        out.sounds.push_back(std::move(f));
+    }
+    return true;
+}
+
 bool read_map_properties(const TiledMap& map, const std::vector<TileImage>& tiles, LevelData& out,
                          std::string& error) {
+    if (!read_sound_properties(map, out, error)) return false;
     if (!number_property(map.properties, "fog", 30.0, out.fog, error)) return false;
     if (!(out.fog > 0))
         return fail(error, map.properties.at("fog").where, "the fog distance must be above 0");

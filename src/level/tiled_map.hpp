@@ -120,6 +120,13 @@ struct SheetLayout {
 // The tiles of the sheet into out; false with why.
 bool cut_sheet(const TileImage& image, const SheetLayout& layout, Tileset& out, std::string& why);
 
+// A file a map property names: a sound (sound_NAME) or the music.
+struct NamedFile {
+    std::string name;  // the event's name; "music" for the music
+    std::string path;  // as the map names it, from the map's folder
+    Where where;
+};
+
 // What a map file gives the game.
 struct LevelData {
     int32_t width = 0, height = 0;
@@ -127,8 +134,10 @@ struct LevelData {
     std::vector<TileImage> tiles;  // global tile ID g is tiles[g - 1]
     Player player{};
     EntityList entities;
-    int64_t floor = 0;  // the floor and ceiling tile's global ID; 0: the fallback image
-    double fog = 30.0;  // cells
+    int64_t floor = 0;              // the floor and ceiling tile's global ID; 0: the fallback image
+    double fog = 30.0;              // cells
+    std::vector<NamedFile> sounds;  // in the order of their names
+    NamedFile music;                // path empty: none
 };
 
 // The tile layer that gives the walls: the first named "walls", else the

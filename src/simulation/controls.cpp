@@ -41,7 +41,7 @@ void turn_by(Player& player, float turn) {
 
 }  // namespace
 
-void update_player(World& world, EntityList& entities, Player& player) {
+void update_player(World& world, EntityList& entities, Player& player, FrameEvents& events) {
     if (key_pressed(KEY_RIGHT_ALT)) draw_minimap = !draw_minimap;
 
     const Vec2 f = angle_to_cart(player.dir);
@@ -71,7 +71,7 @@ void update_player(World& world, EntityList& entities, Player& player) {
     }
 
     // Fired from where the player stands before this frame's move.
-    if (key_pressed(KEY_SPACE)) player_attack(world, entities, player, false);
+    if (key_pressed(KEY_SPACE)) player_attack(world, entities, player, false, events);
 
     acc = normalize(acc) * MOVE_ACCELERATION;
     acc = add_move_amount(acc, f, move_amount());

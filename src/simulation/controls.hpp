@@ -3,10 +3,11 @@
 
 #include "model/grid.hpp"
 #include "model/records.hpp"
+#include "model/events.hpp"
 
 namespace rc {
 
 // Keyboard and player motion for one frame (minimap toggle, attack, move, turn).
-void update_player(World& world, EntityList& entities, Player& player);
+void update_player(World& world, EntityList& entities, Player& player, FrameEvents& events);
 
 }  // namespace rc

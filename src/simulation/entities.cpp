@@ -18,7 +18,7 @@ constexpr double BOB_HEIGHT = 100.0;
 constexpr double FOLLOW_STRENGTH = 10.0;
 constexpr double FOLLOWER_DAMPING = static_cast<double>(0.9f);
 
-void update_pickup(Entity& e, Player& player) {
+void update_pickup(Entity& e, Player& player, FrameEvents& events) {
     // Once it can be collected it no longer blocks anyone.
     if (e.body.collides || e.body.simulated) {
         e.body.collides = false;
@@ -29,6 +29,7 @@ void update_pickup(Entity& e, Player& player) {
     if (e.body.centred_box(e.pos).contains_rect(player.centred_hitbox())) {
         e.dead = true;
         player.gun = Weapon::PISTOL;
+        events.add(EventKind::WEAPON);
         say(LINE_PICKUP);
     }
 }
@@ -41,7 +42,7 @@ void update_follower(Entity& e, const Player& player, double dt) {
 
 }  // namespace
 
-void update_entities(EntityList& entities, Player& player) {
+void update_entities(EntityList& entities, Player& player, FrameEvents& events) {
     const double dt = static_cast<double>(frame_time());
     const size_t count = entities.size();
     for (size_t i = 0; i < count; ++i) {
@@ -49,7 +50,7 @@ void update_entities(EntityList& entities, Player& player) {
         if (e.dead) continue;
         switch (e.type) {
             case EntityType::INDESTRUCTIBLE_DECORATION: break;
-            case EntityType::PICKUP: update_pickup(e, player); break;
+            case EntityType::PICKUP: update_pickup(e, player, events); break;
             case EntityType::FOLLOWER: update_follower(e, player, dt); break;
             default: {
                 char line[64];

@@ -50,11 +50,12 @@ bool ray_hits(World& world, Vec2 og, Vec2 dir, const EntityList& ents) {
     return false;
 }
 
-void player_attack(World& world, EntityList& ents, Player& player, bool altfired) {
+void player_attack(World& world, EntityList& ents, Player& player, bool altfired, FrameEvents& events) {
     if (altfired) return;  // no weapon has an alternate fire
     switch (player.gun) {
         case Weapon::NONE: return;
         case Weapon::PISTOL:
+            events.add(EventKind::SHOT);
             say(ray_hits(world, player.pos, angle_to_cart(player.dir), ents) ? LINE_HITS : LINE_MISSES);
             return;
     }

@@ -3,6 +3,7 @@
 
 #include "model/grid.hpp"
 #include "model/records.hpp"
+#include "model/events.hpp"
 
 namespace rc {
 
@@ -11,7 +12,8 @@ namespace rc {
 // as its scratch and leaves it as it found it.
 bool ray_hits(World& world, Vec2 og, Vec2 dir, const EntityList& ents);
 
-// Fires the weapon in hand and reports the shot on standard output.
-void player_attack(World& world, EntityList& ents, Player& player, bool altfired);
+// Fires the weapon in hand, reports the shot on standard output and adds it
+// to the frame's events.
+void player_attack(World& world, EntityList& ents, Player& player, bool altfired, FrameEvents& events);
 
 }  // namespace rc

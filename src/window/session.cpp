@@ -1,12 +1,14 @@
 #include "window/session.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "script/script_input.hpp"
 #include "script/script_level.hpp"
 #include "simulation/input.hpp"
+#include "sound/sound_player.hpp"
 #include "window/keyboard_input.hpp"
 #include "window/level_watcher.hpp"
 
@@ -17,8 +19,10 @@ namespace {
 class SessionHooks : public GameHooks {
 public:
     SessionHooks(KeyboardInput& keyboard, ScriptInput* script, Recording* recording, double fov,
-                 const LoadedLevel* level)
+                 const LoadedLevel* level, SoundPlayer& sound, const std::vector<int>& mute_keys)
         : keyboard_(keyboard),
+          sound_(sound),
+          mute_keys_(mute_keys),
           script_(script),
           recording_(recording),
           fov_(fov),
@@ -29,6 +33,8 @@ public:
     bool failed() const { return failed_; }
 
     void before_frame(Game& g) override {
+        // The sound is the window's own, whatever plays the frames.
+        if (any_pressed(mute_keys_)) sound_.toggle_mute();
         if (script_) {
             script_->next_frame(g);
             return;
@@ -66,6 +72,8 @@ public:
 
 private:
     KeyboardInput& keyboard_;
+    SoundPlayer& sound_;
+    const std::vector<int>& mute_keys_;
     ScriptInput* script_;
     Recording* recording_;
     double fov_;
@@ -79,6 +87,18 @@ struct InputScope {
     explicit InputScope(InputSource& source) { set_input_source(&source); }
     ~InputScope() { set_input_source(nullptr); }
 };
+
+// The game's sounds: in the start folder's assets/, then beside each
+// fallback image (beside the program, in the installed data folder).
+SoundOptions sound_options(const Settings& settings, const std::vector<std::string>& fallback_images) {
+    SoundOptions o;
+    o.enabled = settings.sound.enabled;
+    o.volume = static_cast<float>(settings.sound.volume);
+    o.music_volume = static_cast<float>(settings.sound.music_volume);
+    for (const std::string& image : fallback_images)
+        o.folders.push_back((std::filesystem::path(image).parent_path() / "sounds").string());
+    return o;
+}
 
 }  // namespace
 
@@ -95,8 +115,9 @@ int run_session(const Session& session) {
     std::optional<ScriptInput> script;
     if (session.script) script.emplace(*session.script);
 
+    SoundPlayer sound(sound_options(settings, session.fallback_images));
     SessionHooks hooks(keyboard, script ? &*script : nullptr, session.recording, settings.view.fov,
-                       session.level);
+                       session.level, sound, settings.keys[Action::MUTE]);
     InputScope scope(script ? static_cast<InputSource&>(*script) : keyboard);
     StartOptions options;
     options.screen = session.screen;
@@ -107,6 +128,7 @@ int run_session(const Session& session) {
     options.level = session.level;
     options.target_fps = settings.view.fps;
     options.minimap_fit = settings.view.minimap == ViewSettings::Minimap::FIT;
+    options.listener = &sound;
     const int status = run_game(&hooks, options);
     if (status != 0 || hooks.failed()) return status == 0 ? 1 : status;
     // Finished: the closing line says that nothing was cut.

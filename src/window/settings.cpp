@@ -38,6 +38,7 @@ const ActionName ACTION_NAMES[ACTION_COUNT] = {
     {"fullscreen", "borderless fullscreen, and back"},
     {"screenshot", "save the window as screenshot-NNN.png"},
     {"help", "held: these keys over the picture"},
+    {"mute", "every sound off, and on again"},
 };
 
 Bindings classic_bindings() {
@@ -52,6 +53,7 @@ Bindings classic_bindings() {
     b[Action::FULLSCREEN] = {KEY_F11};
     b[Action::SCREENSHOT] = {KEY_F12};
     b[Action::HELP] = {KEY_F1};
+    b[Action::MUTE] = {KEY_M};
     return b;
 }
 
@@ -235,15 +237,29 @@ void read_view(const toml::table& t, ViewSettings& v) {
     }
 }
 
+void read_sound(const toml::table& t, SoundSettings& v) {
+    for (auto&& [key, node] : t) {
+        const std::string k(key.str());
+        if (k == "enabled")
+            v.enabled = boolean(node, "sound.enabled");
+        else if (k == "volume")
+            v.volume = number(node, "sound.volume", 0.0, 1.0, "from 0 to 1");
+        else if (k == "music_volume")
+            v.music_volume = number(node, "sound.music_volume", 0.0, 1.0, "from 0 to 1");
+        else
+            throw Fault{line_of(key), "unknown setting '" + k + "' in [sound]"};
+    }
+}
+
 void read_file(const toml::table& root, Settings& s) {
     bool mouse_turn_from_preset = false;
     bool mouse_turn_given = false;
     for (auto&& [key, node] : root) {
         const std::string k(key.str());
         const toml::table* t = node.as_table();
-        if (k != "keys" && k != "mouse" && k != "gamepad" && k != "view")
+        if (k != "keys" && k != "mouse" && k != "gamepad" && k != "view" && k != "sound")
             throw Fault{line_of(key),
-                        t ? "unknown section [" + k + "] (the sections are keys, mouse, gamepad, view)"
+                        t ? "unknown section [" + k + "] (the sections are keys, mouse, gamepad, view, sound)"
                           : "unknown setting '" + k + "' outside a section"};
         if (!t) throw Fault{line_of(key), "'" + k + "' must be a section, [" + k + "]"};
         if (k == "keys") read_keys(*t, s, mouse_turn_from_preset);
@@ -253,6 +269,7 @@ void read_file(const toml::table& root, Settings& s) {
         }
         if (k == "gamepad") read_gamepad(*t, s.gamepad);
         if (k == "view") read_view(*t, s.view);
+        if (k == "sound") read_sound(*t, s.sound);
     }
     if (mouse_turn_from_preset && !mouse_turn_given) s.mouse.turn = true;
 }
@@ -356,7 +373,12 @@ std::string default_settings_text() {
          "scale = \"fit\"        # \"fit\" the window, or \"integer\": whole multiples only\n"
          "fps = 60             # frame-rate cap; 0: none\n"
          "vsync = false        # wait for the monitor's refresh\n"
-         "minimap = \"classic\"  # \"classic\": 50 pixels a cell; \"fit\": the whole map\n";
+         "minimap = \"classic\"  # \"classic\": 50 pixels a cell; \"fit\": the whole map\n"
+         "\n"
+         "[sound]\n"
+         "enabled = true       # false: no audio device is opened, the game is silent\n"
+         "volume = 0.8         # every sound and the music, 0 to 1\n"
+         "music_volume = 0.5   # a level's music, 0 to 1, under volume\n";
     return o.str();
 }
 

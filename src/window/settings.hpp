@@ -1,5 +1,5 @@
-// The player's settings: which keys do what, the mouse, the gamepad and the
-// view. Read from a TOML file; every default is the game as it was built.
+// The player's settings: which keys do what, the mouse, the gamepad, the
+// view and the sound. Read from a TOML file; every default is the game as it was built.
 #pragma once
 
 #include <array>
@@ -26,8 +26,9 @@ enum class Action {
     FULLSCREEN,
     SCREENSHOT,
     HELP,  // held: the keys in force over the picture
+    MUTE,  // every sound off, and on again
 };
-inline constexpr int ACTION_COUNT = 12;
+inline constexpr int ACTION_COUNT = 13;
 
 // Which actions are held (or pressed), by Action.
 using ActionSet = std::array<bool, ACTION_COUNT>;
@@ -77,6 +78,12 @@ struct ViewSettings {
     Minimap minimap = Minimap::CLASSIC;
 };
 
+struct SoundSettings {
+    bool enabled = true;        // false: no audio device is opened
+    double volume = 0.8;        // every sound and the music, 0 to 1
+    double music_volume = 0.5;  // a level's music, under volume
+};
+
 inline constexpr double MOUSE_TURN_PER_PIXEL = 0.0025;
 inline constexpr double GAMEPAD_TURN_RATE = 3.0;
 
@@ -85,6 +92,7 @@ struct Settings {
     MouseSettings mouse;
     GamepadSettings gamepad;
     ViewSettings view;
+    SoundSettings sound;
 };
 
 // $XDG_CONFIG_HOME/raycaster/settings.toml, or ~/.config/... when that is

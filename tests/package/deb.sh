@@ -1,8 +1,9 @@
 # The Debian package: built by cpack from the build tree, it holds exactly the
 # two programs in /usr/games, the fallback image, the HUD's pistol and the
-# example levels in /usr/share/games (where the manual pages say), the desktop
-# entry, the icon, the two manual pages in section 6, the copyright file and
-# the changelog, its programs work from any folder, with raylib linked in (no libraylib needed), the
+# example levels and the game's sounds in /usr/share/games (where the manual
+# pages say), the desktop entry, the icon, the two manual pages in section 6,
+# the copyright file and the changelog, its programs work from any folder,
+# with raylib linked in (no libraylib needed), the
 # shared libraries the programs load among its dependencies, the programs
 # hardened and stripped, the maintainer of the build's setting, and lintian
 # --pedantic finds no error and no warning.
@@ -30,6 +31,23 @@ sort >"$work/expected" <<'LIST'
 -rw-r--r-- ./usr/share/games/raycaster/levels/small.tmx
 -rw-r--r-- ./usr/share/games/raycaster/levels/textures.tsx
 -rw-r--r-- ./usr/share/games/raycaster/missing.png
+-rw-r--r-- ./usr/share/games/raycaster/sounds/ammo.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/door_close.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/door_locked.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/door_open.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/enemy_death.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/enemy_pain.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/enemy_shot.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/enemy_sight.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/exit.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/health.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/key.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/no_ammo.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/player_dead.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/player_hurt.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/secret.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/shot.wav
+-rw-r--r-- ./usr/share/games/raycaster/sounds/weapon.wav
 -rw-r--r-- ./usr/share/games/raycaster/weapons/pistol.png
 -rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/raycaster.svg
 -rw-r--r-- ./usr/share/man/man6/raycaster-replay.6.gz
@@ -73,6 +91,9 @@ done
 cmp -s "$work/root/usr/share/games/raycaster/missing.png" assets/missing.png || fail "missing.png differs"
 cmp -s "$work/root/usr/share/games/raycaster/weapons/pistol.png" assets/weapons/pistol.png ||
   fail "weapons/pistol.png differs"
+for sound in assets/sounds/*.wav; do
+  cmp -s "$work/root/usr/share/games/raycaster/sounds/${sound##*/}" "$sound" || fail "sounds/${sound##*/} differs"
+done
 zcat "$work/root/usr/share/doc/raycaster/changelog.gz" | grep -q -F -e " -- $maintainer  " ||
   fail "the changelog's entry is not signed by $maintainer"
 for file in levels/*.tmx levels/textures.tsx levels/textures/*.png; do

@@ -5,13 +5,14 @@
 # folder with a damaged assets/missing.png it stops as ever, naming that file.
 # The installed replay tool, started there too, finds the installed image as
 # the game does and replays a recording as the build tree's tool does. The
-# build tree's game, started in a folder with no assets/, takes the copy
-# beside it.
+# installed game finds its sounds in the data folder too, so it says nothing
+# on standard error. The build tree's game, started in a folder with no
+# assets/, takes the copy beside it.
 source "$(dirname "$0")/lib.sh"
 prefix="$WORK/prefix"
 cmake --install "$RAYCASTER_BUILD" --prefix "$prefix" >"$WORK/install.log" ||
   { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
-for f in bin/raycaster bin/raycaster-replay share/raycaster/missing.png \
+for f in bin/raycaster bin/raycaster-replay share/raycaster/missing.png share/raycaster/sounds/shot.wav \
          share/applications/raycaster.desktop share/icons/hicolor/scalable/apps/raycaster.svg \
          share/man/man6/raycaster.6.gz share/man/man6/raycaster-replay.6.gz \
          share/raycaster/levels/small.tmx share/raycaster/levels/keep.tmx share/raycaster/levels/textures.tsx \

@@ -34,6 +34,14 @@ export XDG_CONFIG_HOME="$WORK/config"
 # video driver when the X server is slow to answer, and show no window here.
 export SDL_VIDEODRIVER=x11
 
+# The game's audio device is ALSA's null device, so that every test plays its
+# sounds the same way, whatever the machine has: no sound card (a test
+# machine, a container) would give the game no device, and a sound server
+# would be heard. use_no_audio_device takes the device away.
+export PULSE_SERVER=unix:/nonexistent
+export ALSA_CONFIG_PATH="$PWD/tests/window/audio/null.conf"
+use_no_audio_device() { export ALSA_CONFIG_PATH="$PWD/tests/window/audio/none.conf"; }
+
 # Starts Xvfb on a free display of 1600 x 900 x 24 (or WIDTHxHEIGHT x 24)
 # and exports DISPLAY once the server answers a client: its socket file is
 # there well before that, and a game started in between (on a busy machine)

@@ -6,10 +6,12 @@
 # gives), and none of the game's own lines. The game and the replay tool run
 # from a folder of their own, with no fallback image beside them and no data
 # folder, so that the start folder's file is the only one; where there is
-# none they name every place they looked.
+# none they name every place they looked. The game's sounds lie beside it, as
+# they do in the build tree, so that a sound missing says nothing here.
 source "$(dirname "$0")/lib.sh"
-mkdir -p "$WORK/bin"
+mkdir -p "$WORK/bin/assets"
 cp "$RAYCASTER_BUILD/raycaster" "$RAYCASTER_BUILD/raycaster-replay" "$WORK/bin/"
+cp -r "$RAYCASTER_BUILD/assets/sounds" "$WORK/bin/assets/"
 export RAYCASTER_GAME="$WORK/bin/raycaster"
 bad="$RAYCASTER_BUILD/robust-bad-png"
 check="$RAYCASTER_BUILD/window-check"

@@ -84,35 +84,37 @@ bool frame_dump(const std::string& path, const std::string& dir, size_t frames) 
     return same_file(folder_of(path), dir);
 }
 
-bool check_trace(const CommandLine& cl, size_t frames, const std::vector<std::string>& inputs,
-                 std::string& error) {
-    const std::string& t = cl.trace_path;
+// An output file: the trace, or the sounds (`what` names it).
+bool check_output_file(const CommandLine& cl, const std::string& t, const std::string& what, size_t frames,
+                       const std::vector<std::string>& inputs, std::string& error) {
     std::error_code ec;
     fs::file_status st = examine(t, ec);
-    if (ec) return fault(error, t, "cannot examine the trace: " + ec.message());
+    if (ec) return fault(error, t, "cannot examine the " + what + ": " + ec.message());
     if (fs::is_directory(st)) return fault(error, t, "is a directory");
     if (fs::exists(st)) {
         if (cl.script_path != "-" && same_file(t, cl.script_path)) return fault(error, t, "is the script");
         if (is_fallback_image(t)) return fault(error, t, "is the game's fallback image");
         for (const std::string& input : inputs)
             if (same_file(t, input))
-                return fault(error, t, "is a file of the level; the trace would replace it");
-        if (access(t.c_str(), W_OK) != 0) return fault(error, t, "cannot write the trace: " + reason(errno));
+                return fault(error, t, "is a file of the level; the " + what + " would replace it");
+        if (access(t.c_str(), W_OK) != 0)
+            return fault(error, t, "cannot write the " + what + ": " + reason(errno));
     } else {
         fs::path folder = folder_of(t);
         fs::file_status fst = examine(folder, ec);
-        if (ec) return fault(error, t, "cannot write the trace: " + ec.message());
-        if (!fs::exists(fst)) return fault(error, t, "cannot write the trace: " + reason(ENOENT));
-        if (!fs::is_directory(fst)) return fault(error, t, "cannot write the trace: " + reason(ENOTDIR));
+        if (ec) return fault(error, t, "cannot write the " + what + ": " + ec.message());
+        if (!fs::exists(fst)) return fault(error, t, "cannot write the " + what + ": " + reason(ENOENT));
+        if (!fs::is_directory(fst))
+            return fault(error, t, "cannot write the " + what + ": " + reason(ENOTDIR));
         if (access(folder.c_str(), W_OK | X_OK) != 0)
-            return fault(error, t, "cannot write the trace: " + reason(errno));
+            return fault(error, t, "cannot write the " + what + ": " + reason(errno));
     }
     for (const std::string* dir : {&cl.frames_dir, &cl.window_dir}) {
         if (dir->empty()) continue;
         if (frame_dump(t, *dir, frames)) return fault(error, t, "a frame dump would overwrite it");
         if (absolute_form(t) == absolute_form(*dir))
             return fault(error, t,
-                         std::string("named both as the trace and as the ") +
+                         "named both as the " + what + " and as the " +
                              (dir == &cl.frames_dir ? "frames" : "window") + " folder");
     }
     return true;
@@ -189,8 +191,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             out = CommandLine{};
             out.help = true;
             return true;
-        } else if (!options_end && (arg == "--trace" || arg == "--frames" || arg == "--window" ||
-                                    arg == "--jobs" || arg == "--level" || arg == "--kernels")) {
+        } else if (!options_end &&
+                   (arg == "--trace" || arg == "--sounds" || arg == "--frames" || arg == "--window" ||
+                    arg == "--jobs" || arg == "--level" || arg == "--kernels")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -210,6 +213,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
                 continue;
             }
             (arg == "--trace"    ? out.trace_path
+             : arg == "--sounds" ? out.sounds_path
              : arg == "--frames" ? out.frames_dir
              : arg == "--window" ? out.window_dir
                                  : out.level_path) = argv[++i];
@@ -237,12 +241,37 @@ bool check_outputs(const CommandLine& cl, size_t frames, const std::vector<std::
     if (!cl.window_dir.empty() && !check_frames(cl, cl.window_dir, frames, inputs, error)) return false;
     if (!cl.frames_dir.empty() && absolute_form(cl.frames_dir) == absolute_form(cl.window_dir))
         return fault(error, cl.window_dir, "named both as the frames folder and as the window folder");
-    if (!cl.trace_path.empty() && !check_trace(cl, frames, inputs, error)) return false;
+    if (!cl.trace_path.empty() && !check_output_file(cl, cl.trace_path, "trace", frames, inputs, error))
+        return false;
+    if (!cl.sounds_path.empty() && !check_output_file(cl, cl.sounds_path, "sounds", frames, inputs, error))
+        return false;
+    if (!cl.sounds_path.empty() && !cl.trace_path.empty() &&
+        absolute_form(cl.sounds_path) == absolute_form(cl.trace_path))
+        return fault(error, cl.sounds_path, "named both as the trace and as the sounds");
     return true;
 }
 
-bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error) {
+// Opened unbuffered. A FIFO or a device (a link to one too) is written as it
+// is; a file is a new one put in the name's place, so that neither a link
+// there nor a second name of another file is written through.
+bool open_output_file(const std::string& path, const char* what, std::FILE*& out, std::string& error) {
+    struct stat st {};
+    const bool special = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    int fd = special ? ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) : rc::create_replacing(path);
+    if (fd < 0) return fault(error, path, std::string("cannot write the ") + what + ": " + reason(errno));
+    out = fdopen(fd, "wb");
+    if (out == nullptr) {
+        int err = errno;
+        ::close(fd);
+        return fault(error, path, std::string("cannot write the ") + what + ": " + reason(err));
+    }
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    return true;
+}
+
+bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::FILE*& sounds, std::string& error) {
     trace = nullptr;
+    sounds = nullptr;
     for (const std::string& dir : {cl.frames_dir, cl.window_dir}) {
         if (dir.empty()) continue;
         std::error_code ec;
@@ -251,22 +280,11 @@ bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error) 
         if (!fs::is_directory(dir, ec))
             return fault(error, dir, "cannot make the folder: " + (ec ? ec.message() : reason(ENOTDIR)));
     }
-    if (!cl.trace_path.empty()) {
-        // A FIFO or a device (a link to one too) is written as it is; a file
-        // is a new one put in the name's place, so that neither a link there
-        // nor a second name of another file is written through.
-        struct stat st {};
-        const bool special = ::stat(cl.trace_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-        int fd = special ? ::open(cl.trace_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)
-                         : rc::create_replacing(cl.trace_path);
-        if (fd < 0) return fault(error, cl.trace_path, "cannot write the trace: " + reason(errno));
-        trace = fdopen(fd, "wb");
-        if (trace == nullptr) {
-            int err = errno;
-            ::close(fd);
-            return fault(error, cl.trace_path, "cannot write the trace: " + reason(err));
-        }
-        std::setvbuf(trace, nullptr, _IONBF, 0);
+    if (!cl.trace_path.empty() && !open_output_file(cl.trace_path, "trace", trace, error)) return false;
+    if (!cl.sounds_path.empty() && !open_output_file(cl.sounds_path, "sounds", sounds, error)) {
+        if (trace) std::fclose(trace);
+        trace = nullptr;
+        return false;
     }
     return true;
 }

@@ -13,6 +13,7 @@ namespace replay {
 
 struct CommandLine {
     std::string trace_path;   // empty: no trace
+    std::string sounds_path;  // empty: no list of the sounds played
     std::string frames_dir;   // empty: no frame dumps
     std::string window_dir;   // empty: no pictures of the window
     std::string script_path;  // "-": standard input
@@ -42,9 +43,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
 bool check_outputs(const CommandLine& cl, size_t frames, const std::vector<std::string>& inputs,
                    std::string& error);
 
-// Makes the frames and window folders and opens the trace (null when none is asked for),
-// unbuffered so that each trace line goes out in one write. On a fault, error
-// holds "PATH: what is wrong".
-bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::string& error);
+// Makes the frames and window folders and opens the trace and the sounds
+// (null when not asked for), unbuffered so that each line goes out in one
+// write. On a fault, error holds "PATH: what is wrong".
+bool open_outputs(const CommandLine& cl, std::FILE*& trace, std::FILE*& sounds, std::string& error);
 
 }  // namespace replay

@@ -1,5 +1,5 @@
-// raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET]
-// SCRIPT
+// raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N]
+// [--kernels SET] SCRIPT
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,12 +19,13 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] "
-    "SCRIPT";
+    "usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] "
+    "[--kernels SET] SCRIPT";
 constexpr const char* HELP =
     "  SCRIPT          the replay script (or a recording); - reads standard input\n"
     "  --level MAP     run it in the level of a map made in the Tiled editor (.tmx, .tmj)\n"
     "  --trace FILE    one JSON line a frame: the player, the entities, the cells, the draw calls\n"
+    "  --sounds FILE   one JSON line a sound played: its frame, name, volume, pan and file\n"
     "  --frames DIR    each frame as DIR/frame-NNNNNN.png\n"
     "  --window DIR    each frame as the 1600 x 900 window showed it (minimap and HUD too)\n"
     "  --jobs N        threads that deflate the frames (default: one a core, one fewer from 3 cores, at most 8)\n"
@@ -100,8 +101,9 @@ int main(int argc, char** argv) {
                                                  : nullptr;
     // Started from any folder, the tool finds the fallback image where the game does.
     options.fallback_images = rc::fallback_image_paths();
-    if (!replay::open_outputs(cl, options.trace, error)) return refuse(error);
+    if (!replay::open_outputs(cl, options.trace, options.sounds, error)) return refuse(error);
     options.trace_name = cl.trace_path;
+    options.sounds_name = cl.sounds_path;
     options.frames_dir = cl.frames_dir;
     options.window_dir = cl.window_dir;
     options.jobs = cl.jobs;
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
     replay::CheckedStdout out(check);
     int status = replay::run_replay(script, options);
     if (options.trace && std::fclose(options.trace) != 0) check.fail(cl.trace_path, errno);
+    if (options.sounds && std::fclose(options.sounds) != 0) check.fail(cl.sounds_path, errno);
     out.close();
     if (!check.ok()) {
         std::fprintf(stderr, "%s\n", check.failure().c_str());

@@ -7,10 +7,12 @@
 #include "game/game.hpp"
 #include "headless/headless.hpp"
 #include "replay/frame_dumps.hpp"
+#include "replay/sound_lines.hpp"
 #include "replay/trace.hpp"
 #include "replay/window_picture.hpp"
 #include "script/script_input.hpp"
 #include "simulation/input.hpp"
+#include "sound/sound_player.hpp"
 
 namespace replay {
 
@@ -18,8 +20,8 @@ namespace {
 
 class ReplayHooks : public rc::GameHooks {
 public:
-    ReplayHooks(rc::ScriptInput& input, const Options& options, WriteCheck& check)
-        : input_(input), options_(options), check_(check) {
+    ReplayHooks(rc::ScriptInput& input, const Options& options, WriteCheck& check, rc::SoundPlayer& sounds)
+        : input_(input), options_(options), check_(check), sounds_(sounds) {
         const int jobs = options_.jobs > 0 ? options_.jobs : default_jobs();
         if (!options_.window_dir.empty()) {
             window_ = std::make_unique<FrameDumps>(options_.window_dir, rc::WINDOW_WIDTH, rc::WINDOW_HEIGHT,
@@ -39,6 +41,14 @@ public:
 
     void after_frame(rc::Game& g) override {
         uint64_t frame = ++index_;
+        if (options_.sounds) {
+            line_.clear();
+            for (const headless::PlayedSound& played : headless::sounds_played())
+                format_sound_line(line_, frame, played, sounds_);
+            if (!line_.empty() && !write_line(options_.sounds, line_))
+                check_.fail(options_.sounds_name, errno);
+        }
+        headless::clear_sounds_played();
         if (options_.trace) {
             line_.clear();
             format_trace_line(line_, frame, g, headless::draws());
@@ -77,6 +87,7 @@ private:
     rc::ScriptInput& input_;
     const Options& options_;
     WriteCheck& check_;
+    rc::SoundPlayer& sounds_;
     size_t index_ = 0;
     std::string line_;
     std::unique_ptr<FrameDumps> dumps_;
@@ -103,10 +114,16 @@ int run_replay(const Script& script, const Options& options) {
     // gives them; the stand-in's own keys follow the same lines.
     rc::ScriptInput input(script);
     rc::set_input_source(&input);
-    ReplayHooks hooks(input, options, check);
+    // The game's sounds from the start folder, played on the stand-in's
+    // device, which lists them; faults in them are the game's to say.
+    rc::SoundOptions sound_options;
+    sound_options.report = false;
+    rc::SoundPlayer sounds(sound_options);
+    ReplayHooks hooks(input, options, check, sounds);
     rc::StartOptions start{true, options.kernels};
     start.level = options.level;
     start.fallback_images = options.fallback_images;
+    start.listener = &sounds;
     int status = rc::run_game(&hooks, start);
     hooks.finish();
     rc::set_input_source(nullptr);

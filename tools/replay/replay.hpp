@@ -14,6 +14,8 @@ namespace replay {
 struct Options {
     std::FILE* trace = nullptr;                     // JSON Lines, one object per frame line
     std::string trace_name;                         // the trace as failures name it
+    std::FILE* sounds = nullptr;                    // JSON Lines, one object per sound played
+    std::string sounds_name;                        // the sounds as failures name them
     std::string frames_dir;                         // empty: no frame dumps
     std::string window_dir;                         // empty: no pictures of the window
     int jobs = 0;                                   // workers that make the frame dumps; 0: default_jobs()

@@ -6,6 +6,7 @@
 #include <zstd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -397,4 +398,49 @@ TEST(LevelFile, ImagesAreCheckedAndNoFileCanBlock) {
     EXPECT_EQ(error, f.dir.file("fifo.tmx") + ": not a regular file (a FIFO)");
     EXPECT_FALSE(load_level(f.dir.path(), level3, error));
     EXPECT_EQ(error, f.dir.path() + ": Is a directory");
+}
+
+TEST(LevelFile, SoundsAndMusicAreFilesOfTheLevel) {
+    struct Music {
+        const char* name;
+        std::string bytes;
+    };
+    std::string mod(1084, '\0');
+    mod.replace(1080, 4, "M.K.");
+    std::string mod8(1084, '\0');
+    mod8.replace(1080, 4, "8CHN");
+    const Music pieces[] = {{"theme.ogg", std::string("OggS\0\x02", 6)},
+                            {"theme.mp3", "ID3\x04"},
+                            {"theme.mp3", "\xFF\xFB\x90\x00"},
+                            {"theme.xm", "Extended Module: tune"},
+                            {"theme.mod", mod},
+                            {"theme.mod", mod8}};
+    for (const Music& m : pieces) {
+        Fixture f;
+        std::filesystem::create_directories(f.dir.file("s"));
+        const std::string wav = std::string("RIFF\0\0\0\0WAVEfmt ", 16);
+        f.dir.write("s/bang.wav", wav);
+        f.dir.write(m.name, m.bytes);
+        const std::string props =
+            " <properties><property name=\"sound_shot\" type=\"file\" value=\"s/bang.wav\"/>"
+            "<property name=\"music\" value=\"" +
+            std::string(m.name) + "\"/></properties>\n";
+        LoadedLevel level;
+        std::string error;
+        ASSERT_TRUE(f.load("m.tmx",
+                           tmx("<data encoding=\"csv\">0,0,0,0,0,0</data>", props + EMBEDDED_TILESET), level,
+                           error))
+            << m.name << ": " << error;
+        ASSERT_EQ(level.sounds.size(), 1u);
+        EXPECT_EQ(level.sounds[0].name, "shot");
+        EXPECT_EQ(level.sounds[0].path, f.dir.file("s/bang.wav"));
+        EXPECT_EQ(level.sounds[0].bytes, wav);
+        EXPECT_EQ(level.music.path, f.dir.file(m.name));
+        EXPECT_EQ(level.music.bytes, m.bytes);
+        // Read with the level, so a recording keeps them and a save of
+        // either reloads it.
+        const std::vector<std::string> files = {f.dir.file("m.tmx"), f.dir.file("a.png"), f.dir.file("b.png"),
+                                                f.dir.file("s/bang.wav"), f.dir.file(m.name)};
+        EXPECT_EQ(level.files, files) << m.name;
+    }
 }

@@ -70,13 +70,22 @@ const std::string BESIDE_THE_TOOL =
 TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
     const std::string long_name(5000, 'a');
     const std::string usage =
-        " (usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels "
-        "SET] SCRIPT)\n";
+        " (usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] "
+        "[--jobs N] [--kernels SET] SCRIPT)\n";
     const Case cases[] = {
         {{"--trace", "old.jsonl", "--frames", "somefile", "s.script"},
          "/dev/null",
          "somefile: not a folder\n"},
         {{"--trace", "s.script", "s.script"}, "/dev/null", "s.script: is the script\n"},
+        {{"--sounds", "s.script", "s.script"}, "/dev/null", "s.script: is the script\n"},
+        {{"--sounds", "sub", "s.script"}, "/dev/null", "sub: is a directory\n"},
+        {{"--sounds", "nowhere/s.jsonl", "s.script"},
+         "/dev/null",
+         "nowhere/s.jsonl: cannot write the sounds: No such file or directory\n"},
+        {{"--trace", "old.jsonl", "--sounds", "./old.jsonl", "s.script"},
+         "/dev/null",
+         "./old.jsonl: named both as the trace and as the sounds\n"},
+        {{"--sounds", "", "s.script"}, "/dev/null", "raycaster-replay: --sounds needs a value" + usage},
         {{"--trace", "./sub/../s.script", "s.script"}, "/dev/null", "./sub/../s.script: is the script\n"},
         {{"--trace", "link", "s.script"}, "/dev/null", "link: is the script\n"},
         {{"--trace", "hard", "s.script"}, "/dev/null", "hard: is the script\n"},
@@ -191,7 +200,7 @@ TEST(ReplayCommandLine, HelpPrintsTheUsageAndRunsNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(
             r.out.rfind(
-                "usage: raycaster-replay [--level MAP] [--trace FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] SCRIPT\n",
+                "usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] SCRIPT\n",
                 0),
             0u)
             << r.out;

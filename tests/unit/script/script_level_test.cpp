@@ -248,3 +248,29 @@ TEST(ScriptLevel, ALevelThatDoesNotLoadIsRefusedForItsOwnFault) {
                          ": not a PNG image (global tile ID 1, named at " + dir.file("lv/textures.tsx") +
                          ":5)");
 }
+
+TEST(ScriptLevel, ALevelsOwnSoundsAreKeptWithItAndPlayFromTheCopy) {
+    TempDir dir;
+    copy_small_level(dir, "lv");
+    const std::string wav = std::string("RIFF\0\0\0\0WAVEfmt ", 16) + "bang";
+    fs::create_directories(dir.file("lv/sounds"));
+    dir.write("lv/sounds/bang.wav", wav);
+    std::string map = testsupport::read_file(dir.file("lv/small.tmx"));
+    const size_t props = map.find("<properties>");
+    ASSERT_NE(props, std::string::npos);
+    map.insert(props + 12, "<property name=\"sound_shot\" type=\"file\" value=\"sounds/bang.wav\"/>");
+    dir.write("lv/small.tmx", map);
+    const std::string rec = record(dir, "lv/small.tmx", "frame 0.016\n");
+
+    // The sound changed since: the kept copy plays, with the sound as it was.
+    dir.write("lv/sounds/bang.wav", wav + "!");
+    Played kept;
+    std::string error;
+    ASSERT_TRUE(play(rec, "", kept, error)) << error;
+    const std::string copy = dir.file("rec.script.levels/" + kept.start().digest + "/");
+    ASSERT_EQ(kept.start().path.rfind(copy, 0), 0u) << kept.start().path;
+    ASSERT_EQ(kept.start().sounds.size(), 1u);
+    EXPECT_EQ(kept.start().sounds[0].name, "shot");
+    EXPECT_EQ(kept.start().sounds[0].bytes, wav);
+    EXPECT_EQ(kept.start().sounds[0].path.rfind(copy, 0), 0u) << kept.start().sounds[0].path;
+}

@@ -22,10 +22,11 @@ constexpr float DT60 = 1.0f / 60.0f;
 constexpr double DAMPING = 0.8999999761581421;
 
 struct Level : testsupport::Level {
+    FrameEvents events;
     Level() { draw_minimap = false; }
     void step(float dt, std::vector<int> keys, std::vector<int> before = {}) {
         simtest::frame_input(dt, std::move(keys), std::move(before));
-        update_player(world, entities, player);
+        update_player(world, entities, player, events);
     }
 };
 
@@ -33,10 +34,11 @@ struct Level : testsupport::Level {
 struct Open {
     World world = simtest::open_world();
     EntityList entities;
+    FrameEvents events;
     Player player = simtest::player_at({15.0, 15.0}, std::numbers::pi_v<float>);
     void step(float dt, std::vector<int> keys) {
         simtest::frame_input(dt, std::move(keys));
-        update_player(world, entities, player);
+        update_player(world, entities, player, events);
     }
 };
 
@@ -257,13 +259,14 @@ TEST(SimControls, SpaceFiresOncePerPressBeforeTheMove) {
     World world = simtest::open_world();
     simtest::put(world, 5, 6);
     EntityList ents;
+    FrameEvents events;
     Player p = simtest::player_at({4.85, 6.5}, 0.0f, Weapon::PISTOL);
     p.body.vel = {20.8, 0.0};
 
     auto frame = [&](std::vector<int> keys, std::vector<int> before) {
         return simtest::stdout_of([&] {
             simtest::frame_input(0.0625f, std::move(keys), std::move(before));
-            update_player(world, ents, p);
+            update_player(world, ents, p, events);
         });
     };
     EXPECT_EQ(frame({KEY_SPACE}, {}), testsupport::HITS_LINE);

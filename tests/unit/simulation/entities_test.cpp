@@ -15,12 +15,15 @@ namespace {
 
 constexpr float DT = 0.0625f;
 
-std::string update(EntityList& ents, Player& p, uint64_t frame) {
+std::string update(EntityList& ents, Player& p, uint64_t frame, FrameEvents* heard = nullptr) {
     rc::time = frame;
-    return simtest::stdout_of([&] {
+    FrameEvents events;
+    std::string out = simtest::stdout_of([&] {
         simtest::frame_input(DT);
-        update_entities(ents, p);
+        update_entities(ents, p, events);
     });
+    if (heard) *heard = events;
+    return out;
 }
 
 }  // namespace
@@ -31,7 +34,11 @@ TEST(SimEntities, PickupIsCollectedOnceWithOneLine) {
     EntityList& ents = level.entities;
     player.pos = {5.0, 7.0};  // standing on the pickup
 
-    EXPECT_EQ(update(ents, player, 37), testsupport::PICKUP_LINE);
+    FrameEvents events;
+    EXPECT_EQ(update(ents, player, 37, &events), testsupport::PICKUP_LINE);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::WEAPON);
+    EXPECT_FALSE(events[0].placed);
     const Entity& pickup = ents[1];
     EXPECT_TRUE(pickup.dead);
     EXPECT_EQ(player.gun, Weapon::PISTOL);

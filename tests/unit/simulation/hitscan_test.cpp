@@ -41,7 +41,16 @@ std::string fire(const Shot& s) {
     }
     Player player = simtest::player_at(s.player, s.dir, s.gun);
     if (s.occupancy_built) update_world_occupied_cells(w, ents, player);
-    return simtest::stdout_of([&] { player_attack(w, ents, player, s.altfired); });
+    FrameEvents events;
+    const std::string out = simtest::stdout_of([&] { player_attack(w, ents, player, s.altfired, events); });
+    // A shot said is a shot heard: the player's own, with no place.
+    const bool shot = out == testsupport::HITS_LINE || out == testsupport::MISSES_LINE;
+    EXPECT_EQ(events.size(), shot ? 1u : 0u) << s.name;
+    if (events.size() == 1) {
+        EXPECT_EQ(events[0].kind, EventKind::SHOT) << s.name;
+        EXPECT_FALSE(events[0].placed) << s.name;
+    }
+    return out;
 }
 
 const std::string HITS = testsupport::HITS_LINE;
@@ -190,7 +199,8 @@ TEST(SimHitscan, TheShotChangesNothing) {
     Player p = simtest::player_at({3.5, 6.5}, 0.0f, Weapon::PISTOL);
     update_world_occupied_cells(w, ents, p);
     const std::vector<uint64_t> cells = w.occupied_cells;
-    EXPECT_EQ(simtest::stdout_of([&] { player_attack(w, ents, p, false); }), HITS);
+    FrameEvents events;
+    EXPECT_EQ(simtest::stdout_of([&] { player_attack(w, ents, p, false, events); }), HITS);
     EXPECT_EQ(w.occupied_cells, cells);
     for (MapCell c : w.map()) ASSERT_EQ(c, 0);
     EXPECT_EQ(p.gun, Weapon::PISTOL);

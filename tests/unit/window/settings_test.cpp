@@ -178,8 +178,12 @@ TEST(Settings, AFaultIsItsFileItsLineAndWhatIsWrong) {
         std::string error;
     };
     const Case cases[] = {
-        {"[sound]\nvolume = 1\n",
-         "s.toml:1: unknown section [sound] (the sections are keys, mouse, gamepad, view)"},
+        {"[audio]\nvolume = 1\n",
+         "s.toml:1: unknown section [audio] (the sections are keys, mouse, gamepad, view, sound)"},
+        {"[sound]\nvolume = 1.5\n", "s.toml:2: sound.volume must be from 0 to 1"},
+        {"[sound]\nmusic_volume = -0.1\n", "s.toml:2: sound.music_volume must be from 0 to 1"},
+        {"[sound]\nenabled = 1\n", "s.toml:2: sound.enabled must be true or false"},
+        {"[sound]\nloud = true\n", "s.toml:2: unknown setting 'loud' in [sound]"},
         {"volume = 1\n", "s.toml:1: unknown setting 'volume' outside a section"},
         {"keys = 1\n", "s.toml:1: 'keys' must be a section, [keys]"},
         {"[keys]\n\njump = [\"SPACE\"]\n", "s.toml:3: unknown setting 'jump' in [keys]"},
