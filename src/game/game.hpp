@@ -11,11 +11,11 @@
 #include "game/hud.hpp"
 #include "level/level_file.hpp"
 #include "model/assets.hpp"
+#include "model/events.hpp"
 #include "model/frame.hpp"
 #include "model/grid.hpp"
 #include "model/records.hpp"
 #include "rendering/renderer.hpp"
-#include "model/events.hpp"
 
 namespace rc {
 

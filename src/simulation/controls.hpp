@@ -1,9 +1,9 @@
 // The keyboard's hold on the player.
 #pragma once
 
+#include "model/events.hpp"
 #include "model/grid.hpp"
 #include "model/records.hpp"
-#include "model/events.hpp"
 
 namespace rc {
 

@@ -1,9 +1,9 @@
 // What each kind of entity does in a frame.
 #pragma once
 
+#include "model/events.hpp"
 #include "model/grid.hpp"
 #include "model/records.hpp"
-#include "model/events.hpp"
 
 namespace rc {
 

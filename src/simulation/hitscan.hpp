@@ -1,9 +1,9 @@
 // The shot: a ray from the player against walls and entities.
 #pragma once
 
+#include "model/events.hpp"
 #include "model/grid.hpp"
 #include "model/records.hpp"
-#include "model/events.hpp"
 
 namespace rc {
 

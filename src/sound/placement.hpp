@@ -3,8 +3,8 @@
 #pragma once
 
 #include "math/vec2.hpp"
-#include "model/records.hpp"
 #include "model/events.hpp"
+#include "model/records.hpp"
 
 namespace rc {
 
