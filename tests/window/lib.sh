@@ -8,6 +8,7 @@ set -euo pipefail
 XVFB_PID=""
 WM_PID=""
 GAME_PID=""
+HELD_DISPLAY=""
 WORK="$(mktemp -d)"
 
 cleanup() {
@@ -21,6 +22,7 @@ cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "$HELD_DISPLAY" ] && rm -f "/tmp/.X$HELD_DISPLAY-lock"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -43,30 +45,46 @@ export ALSA_CONFIG_PATH="$PWD/tests/window/audio/null.conf"
 use_no_audio_device() { export ALSA_CONFIG_PATH="$PWD/tests/window/audio/none.conf"; }
 
 # Starts Xvfb on a free display of 1600 x 900 x 24 (or WIDTHxHEIGHT x 24)
-# and exports DISPLAY once the server answers a client: its socket file is
-# there well before that, and a game started in between (on a busy machine)
-# finds no display. Another Xvfb may take the same number at the same time;
-# then the next is tried.
+# and exports DISPLAY once the server answers a client. The server picks the
+# number itself (-displayfd): it takes the display's lock before it writes the
+# number, so no other server on the machine (another test, another build's
+# tests) can hold the same display, and the client that answers is this one.
+# A number picked by looking for free lock files instead can be taken by
+# another server at the same moment: then the loser's xdpyinfo answers for the
+# winner's server, and the display goes away when the other test ends.
 start_xvfb() {
-  local n size="${1:-1600x900}"
+  local size="${1:-1600x900}" n="" line
   command -v xdpyinfo >/dev/null || fail "xdpyinfo is not installed (scripts/setup installs x11-utils)"
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 300); do
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      if [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=""
+  : >"$WORK/xvfb-display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/xvfb-display" >"$WORK/xvfb-log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 600); do
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended at start: $(tail -n 3 "$WORK/xvfb-log")"
+    # The number is written with its newline once the server takes clients.
+    if [ -z "$n" ] && read -r line <"$WORK/xvfb-display"; then n="$line"; fi
+    if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    sleep 0.1
   done
-  fail "could not start Xvfb"
+  fail "Xvfb did not answer within 60 s"
+}
+
+# Sets HELD_DISPLAY to a display number that no server can take while the
+# test runs: its lock file is made here, naming this shell, as a server makes
+# it (created only where none is, so two takers cannot both have it). A
+# server started for that number sees a live owner and keeps off.
+hold_unserved_display() {
+  local n
+  for n in $(seq 168 400); do
+    [ -e "/tmp/.X11-unix/X$n" ] && continue
+    if (set -o noclobber && printf '%10d\n' "$$" >"/tmp/.X$n-lock") 2>/dev/null; then
+      HELD_DISPLAY="$n"
+      return 0
+    fi
+  done
+  fail "no display number free to hold"
 }
 
 # Ends the game, the window manager and Xvfb, so that another display can start.

@@ -8,8 +8,8 @@
 #   shows its window and closes on Escape with status 0.
 source "$(dirname "$0")/lib.sh"
 
-n=168
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+hold_unserved_display
+n="$HELD_DISPLAY"
 status=0
 DISPLAY=":$n" timeout 30 "$RAYCASTER_BUILD/raycaster" >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
 [ "$status" = 1 ] || fail "display :$n: exit status $status"
