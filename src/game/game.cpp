@@ -12,6 +12,7 @@
 #include "model/state.hpp"
 #include "os/stop_signals.hpp"
 #include "rendering/view.hpp"
+#include "simulation/collision.hpp"
 #include "simulation/controls.hpp"
 #include "simulation/entities.hpp"
 #include "simulation/input.hpp"
@@ -29,6 +30,10 @@ constexpr Color WHITE_TINT{255, 255, 255, 255};
 // clear beneath it, and the screen may copy it in rather than draw a quad.
 bool window_takes_view(const Game& g) { return g.screen && g.opaque_frame && !draw_minimap; }
 
+// A map file's level, or the whole built-in map when asked for, is fitted
+// into the window.
+bool fitted_minimap(const Game& g) { return g.level != nullptr || g.minimap_fit; }
+
 bool opaque(const Image* img) {
     if (img == nullptr) return true;
     if (img->data == nullptr || img->format != PIXELFORMAT_UNCOMPRESSED_R8G8B8A8) return false;
@@ -44,13 +49,10 @@ void present(Game& g) {
         NPatchInfo patch{Rectangle{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, 0, 0, 0, 0, 0};
         Rectangle dest{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
         DrawTextureNPatch(g.tex, patch, dest, Vector2{0, 0}, 0.0f, WHITE_TINT);
+    } else if (fitted_minimap(g)) {
+        draw_level_minimap(g.world, g.player);
     } else {
-        // A map file's level, or the whole built-in map when asked for, is
-        // fitted into the window.
-        if (g.level || g.minimap_fit)
-            draw_level_minimap(g.world, g.player);
-        else
-            draw_minimap_view(g.world, g.player);
+        draw_minimap_view(g.world, g.player);
     }
 }
 
@@ -100,6 +102,10 @@ void render_frame(Game& g) {
 
 void simulate_frame(Game& g) {
     g.events.clear();
+    // The obstacles the moves draw lie over their cells on the minimap: the
+    // fit the frame's minimap was drawn with (where it follows the player,
+    // the place before this frame's move).
+    place_obstacles(fitted_minimap(g) ? minimap_fit(g.world, g.player) : CellPlacement{});
     update_player(g.world, g.entities, g.player, g.events);
     if (g.hud->options().fps_counter) g.hud->count_frame(frame_time());
     update_entities(g.entities, g.player, g.events);
@@ -117,6 +123,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     time = 0;
     draw_minimap = false;
     draw_floor_and_ceiling = true;
+    place_obstacles(CellPlacement{});
 
     if (options.window) {
         if (!open_window(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_TITLE)) return nullptr;
@@ -202,6 +209,7 @@ void set_field_of_view(Player& player, double degrees) {
 void stop_game(Game& g) {
     if (g.listener) g.listener->stopping();
     set_line_listener(nullptr);
+    place_obstacles(CellPlacement{});
     g.hud->unload();
     g.renderer.reset();
     g.assets.free();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "model/frame.hpp"
 #include "model/grid.hpp"
 #include "model/records.hpp"
 
@@ -14,11 +15,7 @@ void draw_minimap_view(const World& world, const Player& player);
 // A level's minimap: where its cells fall in the 1600 x 900 window. A level
 // small enough to read whole is fitted into the window and centred; a larger
 // one is drawn at MIN_READABLE pixels a cell around the player, up to its edges.
-struct MinimapFit {
-    int32_t scale;     // window pixels a cell
-    int64_t origin_x;  // window position of the level's corner (0, 0)
-    int64_t origin_y;
-};
+using MinimapFit = CellPlacement;
 inline constexpr int32_t MIN_READABLE = 8;
 MinimapFit minimap_fit(const World& world, const Player& player);
 

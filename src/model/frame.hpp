@@ -15,8 +15,18 @@ inline constexpr int HORIZON = SCREEN_HEIGHT / 2;  // row 225: eye level
 inline constexpr int WINDOW_WIDTH = 1600;
 inline constexpr int WINDOW_HEIGHT = 900;
 
-// The minimap's scale, which the collision step's obstacle boxes share.
+// The built-in minimap's scale, which the collision step's obstacle boxes
+// share unless they are placed over another minimap's cells.
 inline constexpr int PIXELS_PER_CELL = 50;
+
+// Where a top-down drawing puts the map's cells in the window: pixels a cell
+// and the window position of cell (0, 0)'s corner. By default the built-in
+// minimap's.
+struct CellPlacement {
+    int32_t scale = PIXELS_PER_CELL;
+    int64_t origin_x = 0;
+    int64_t origin_y = 0;
+};
 
 struct Colour {
     uint8_t r, g, b, a;

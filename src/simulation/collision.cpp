@@ -23,10 +23,20 @@ bool inside_map_square(const GridView& map, Vec2 p) {
     return p.x >= 0.0 && p.x <= map.width && p.y >= 0.0 && p.y <= map.height;
 }
 
+CellPlacement obstacle_placement;
+
+// The box's corner, scaled and truncated as the built-in minimap has it, then
+// moved by the placement's whole-pixel origin, so that a wall's box covers its
+// cell exactly.
+int32_t placed(int64_t origin, float scaled) {
+    return to_i32(static_cast<double>(origin + int64_t{to_i32(scaled)}));
+}
+
 void draw_obstacle(const Rect& r) {
-    constexpr float scale = PIXELS_PER_CELL;
-    DrawRectangle(to_i32(r.x * scale), to_i32(r.y * scale), to_i32(r.w * scale), to_i32(r.h * scale),
-                  OBSTACLE_RED);
+    const CellPlacement& p = obstacle_placement;
+    const float scale = static_cast<float>(p.scale);
+    DrawRectangle(placed(p.origin_x, r.x * scale), placed(p.origin_y, r.y * scale), to_i32(r.w * scale),
+                  to_i32(r.h * scale), OBSTACLE_RED);
 }
 
 Rect hitbox_at(double x, double y) {
@@ -35,6 +45,8 @@ Rect hitbox_at(double x, double y) {
 }
 
 }  // namespace
+
+void place_obstacles(const CellPlacement& placement) { obstacle_placement = placement; }
 
 Vec2 process_body_collisions(GridView map, const EntityList& entities, Vec2 pos, Body body,
                              const Entity* self) {
