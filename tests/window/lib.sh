@@ -9,6 +9,7 @@ XVFB_PID=""
 WM_PID=""
 GAME_PID=""
 HELD_DISPLAY=""
+XVFB_LOCK=""
 WORK="$(mktemp -d)"
 
 cleanup() {
@@ -19,9 +20,20 @@ cleanup() {
     tail -n 15 "$WORK/stdout" >&2
     cat "$WORK/stderr" >&2
   fi
+  # And whether the display itself was still there.
+  if [ "$rc" != 0 ] && [ -n "$XVFB_PID" ]; then
+    kill -0 "$XVFB_PID" 2>/dev/null && echo "--- Xvfb ${DISPLAY:-} still runs" >&2 ||
+      echo "--- Xvfb ${DISPLAY:-} had ended" >&2
+    tail -n 5 "$WORK/xvfb-log" >&2 2>/dev/null || true
+  fi
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+  # The display is free again only once its server has ended.
+  [ -n "$XVFB_LOCK" ] && rm -f "$XVFB_LOCK"
   [ -n "$HELD_DISPLAY" ] && rm -f "/tmp/.X$HELD_DISPLAY-lock"
   rm -rf "$WORK"
 }
@@ -45,30 +57,43 @@ export ALSA_CONFIG_PATH="$PWD/tests/window/audio/null.conf"
 use_no_audio_device() { export ALSA_CONFIG_PATH="$PWD/tests/window/audio/none.conf"; }
 
 # Starts Xvfb on a free display of 1600 x 900 x 24 (or WIDTHxHEIGHT x 24)
-# and exports DISPLAY once the server answers a client. The server picks the
-# number itself (-displayfd): it takes the display's lock before it writes the
-# number, so no other server on the machine (another test, another build's
-# tests) can hold the same display, and the client that answers is this one.
-# A number picked by looking for free lock files instead can be taken by
-# another server at the same moment: then the loser's xdpyinfo answers for the
-# winner's server, and the display goes away when the other test ends.
+# and exports DISPLAY once the server answers a client. The display is
+# claimed before the server starts: its lock file is made only where none is
+# (so two takers cannot both have it; any X server keeps off a display whose
+# lock names a live process), naming the process that then becomes the server
+# (-nolock: the lock is already its own). A number picked by looking for free
+# lock files alone can be taken by another server at the same moment: then
+# the loser's xdpyinfo answers for the winner's server, and the display goes
+# away when the other test ends. The numbers start at 200, away from the
+# displays that other programs assume (:0) or pick by themselves.
 start_xvfb() {
-  local size="${1:-1600x900}" n="" line
+  local size="${1:-1600x900}" n
   command -v xdpyinfo >/dev/null || fail "xdpyinfo is not installed (scripts/setup installs x11-utils)"
-  : >"$WORK/xvfb-display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/xvfb-display" >"$WORK/xvfb-log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 600); do
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb ended at start: $(tail -n 3 "$WORK/xvfb-log")"
-    # The number is written with its newline once the server takes clients.
-    if [ -z "$n" ] && read -r line <"$WORK/xvfb-display"; then n="$line"; fi
-    if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-    sleep 0.1
+  for n in $(seq 200 999); do
+    [ -e "/tmp/.X11-unix/X$n" ] && continue
+    (
+      set -o noclobber
+      printf '%10d\n' "$BASHPID" 2>/dev/null >"/tmp/.X$n-lock" || exit 99
+      exec Xvfb ":$n" -nolock -screen 0 "${size}x24" -nolisten tcp >|"$WORK/xvfb-log" 2>&1
+    ) 2>/dev/null &
+    XVFB_PID=$!
+    XVFB_LOCK="/tmp/.X$n-lock"
+    for _ in $(seq 600); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    # Taken first by another, or the server could not listen there.
+    local status=0
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || status=$?
+    [ "$status" = 99 ] || rm -f "$XVFB_LOCK"
+    XVFB_PID="" XVFB_LOCK=""
   done
-  fail "Xvfb did not answer within 60 s"
+  fail "could not start Xvfb"
 }
 
 # Sets HELD_DISPLAY to a display number that no server can take while the
@@ -77,7 +102,7 @@ start_xvfb() {
 # server started for that number sees a live owner and keeps off.
 hold_unserved_display() {
   local n
-  for n in $(seq 168 400); do
+  for n in $(seq 1000 1999); do
     [ -e "/tmp/.X11-unix/X$n" ] && continue
     if (set -o noclobber && printf '%10d\n' "$$" >"/tmp/.X$n-lock") 2>/dev/null; then
       HELD_DISPLAY="$n"
@@ -95,7 +120,8 @@ stop_xvfb() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  GAME_PID="" WM_PID="" XVFB_PID=""
+  [ -n "$XVFB_LOCK" ] && rm -f "$XVFB_LOCK"
+  GAME_PID="" WM_PID="" XVFB_PID="" XVFB_LOCK=""
 }
 
 # Starts a window manager on the display: fullscreen on X is the window
