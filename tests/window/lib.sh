@@ -66,6 +66,10 @@ use_no_audio_device() { export ALSA_CONFIG_PATH="$PWD/tests/window/audio/none.co
 # the loser's xdpyinfo answers for the winner's server, and the display goes
 # away when the other test ends. The numbers start at 200, away from the
 # displays that other programs assume (:0) or pick by themselves.
+# -noreset: by default the server resets when its last client leaves (the
+# readiness check's xdpyinfo, or a game between two starts), and a client
+# that connects meanwhile is dropped: the game then fails with "SDL: Failed
+# to initialize SDL", an xdotool with "Can't open display".
 start_xvfb() {
   local size="${1:-1600x900}" n
   command -v xdpyinfo >/dev/null || fail "xdpyinfo is not installed (scripts/setup installs x11-utils)"
@@ -74,7 +78,7 @@ start_xvfb() {
     (
       set -o noclobber
       printf '%10d\n' "$BASHPID" 2>/dev/null >"/tmp/.X$n-lock" || exit 99
-      exec Xvfb ":$n" -nolock -screen 0 "${size}x24" -nolisten tcp >|"$WORK/xvfb-log" 2>&1
+      exec Xvfb ":$n" -nolock -noreset -screen 0 "${size}x24" -nolisten tcp >|"$WORK/xvfb-log" 2>&1
     ) 2>/dev/null &
     XVFB_PID=$!
     XVFB_LOCK="/tmp/.X$n-lock"
