@@ -22,7 +22,7 @@ __attribute__((target("avx2"))) void flat_partial_rows(const WallFrame& w, int x
     const __m256i e0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0));
     const __m256i e1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0 + 8));
     for (int y = y0; y < y1; ++y) {
-        __m256i* out = reinterpret_cast<__m256i*>(row_of(pixels, y) + x0);
+        __m256i* out = reinterpret_cast<__m256i*>(wall_row(w, pixels, y) + x0);
         const __m256i yv = _mm256_set1_epi32(y);
         const __m256i y_next = _mm256_set1_epi32(y + 1);
         // start <= y < end
@@ -42,7 +42,7 @@ __attribute__((target("avx2"))) void flat_band_avx2(const WallFrame& w, int b, C
     const __m256i c0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0));
     const __m256i c1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0 + 8));
     for (int y = r.inner_first; y < r.inner_last; ++y) {
-        __m256i* out = reinterpret_cast<__m256i*>(row_of(pixels, y) + x0);
+        __m256i* out = reinterpret_cast<__m256i*>(wall_row(w, pixels, y) + x0);
         _mm256_storeu_si256(out, c0);
         _mm256_storeu_si256(out + 1, c1);
     }
@@ -89,7 +89,7 @@ __attribute__((target("avx2"))) void textured_run_avx2(const WallFrame& w, const
         pos[i] = _mm256_loadu_pd(w.tex_pos + ka + 4 * i);
         step[i] = _mm256_loadu_pd(w.tex_step + ka + 4 * i);
     }
-    int y0 = SCREEN_HEIGHT, y1 = 0, inner0 = 0, inner1 = SCREEN_HEIGHT;
+    int y0 = w.view.height, y1 = 0, inner0 = 0, inner1 = w.view.height;
     for (int k = ka; k < kb; ++k) {
         y0 = std::min(y0, w.tex_start[k]);
         y1 = std::max(y1, w.tex_end[k]);
@@ -99,7 +99,7 @@ __attribute__((target("avx2"))) void textured_run_avx2(const WallFrame& w, const
     const uint32_t* table = w.table;
     alignas(32) int32_t index[RUN];
     for (int y = y0; y < y1; ++y) {
-        uint32_t* row = row_of(pixels, y) + w.tex_column[ka];
+        uint32_t* row = wall_row(w, pixels, y) + w.tex_column[ka];
         texel_indices(pos, hm, at0, at1, index);
         if (y >= inner0 && y < inner1) {
             for (int j = 0; j < RUN; ++j) row[j] = table[index[j]];
