@@ -45,8 +45,9 @@ public:
 struct Game {
     World world;
     Assets assets;
-    Image render_img;
+    Image render_img;  // the view's size, as the frame buffer
     Texture tex;
+    bool have_view = false;  // render_img and tex are loaded
     std::vector<double> z_buffer;
     FrameBuffer pixels;
     Player player;
@@ -83,6 +84,8 @@ struct StartOptions {
     LoadedLevel* level = nullptr;
     int target_fps = 60;  // 0: no cap
     bool minimap_fit = false;
+    // The 3D view's size in pixels; one outside view_size_ok gives 800 x 450.
+    ViewSize view = DESIGN_VIEW;
 };
 
 // The field of view the built-in camera plane (0.66) gives, in degrees.
@@ -112,6 +115,12 @@ void run_frame(Game& game);
 // is open, else starts where the level says. next must outlive the run (or
 // the next reload); the game then uses it.
 void reload_level(Game& game, LoadedLevel& next);
+
+// Draws the 3D view at another size from the next frame on: the frame
+// buffer, depth buffer, presentation image and texture are made again when
+// the size changes (and only then). False, changing nothing, for a size
+// outside view_size_ok.
+bool set_view_size(Game& game, ViewSize view);
 
 // Shutdown: releases what start_game acquired, in order.
 void stop_game(Game& game);

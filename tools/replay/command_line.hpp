@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "model/frame.hpp"
 #include "rendering/kernels.hpp"
 
 namespace replay {
@@ -21,6 +22,9 @@ struct CommandLine {
     // --kernels: the widest the processor has, up to these (they draw the
     // same pixels; the choice is for tests and measurements).
     rc::KernelSet kernels = rc::KernelSet::AVX512;
+    // --size: the 3D view's size for the frames and the window pictures (it
+    // changes no step of the simulation).
+    rc::ViewSize size = rc::DESIGN_VIEW;
 };
 
 // The most workers --jobs may ask for.
