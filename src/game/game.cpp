@@ -110,6 +110,8 @@ bool set_view_size(Game& g, ViewSize view) {
 void render_frame(Game& g) {
     time += 1;
     rebuild_sprite_list(g.entities, g.sprites_to_render);
+    ViewSize view;
+    if (g.screen && g.screen->view_size(view)) set_view_size(g, view);
 
     BeginDrawing();
     if (g.screen) g.screen->begin_picture();

@@ -39,6 +39,9 @@ public:
     // Whether the 3D view's picture (present_frame's or the quad's) covers
     // the whole window this frame, so that clearing it first changes nothing.
     virtual bool picture_covers_window() const { return false; }
+    // The size the 3D view takes this frame when it follows the window's
+    // own pixels (true), or false to keep the size it has.
+    virtual bool view_size(ViewSize&) const { return false; }
 };
 
 // Every long-lived object of a run, owned by whoever started it.

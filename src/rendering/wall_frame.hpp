@@ -77,11 +77,6 @@ inline FlatBandRows flat_band_rows_of(const WallFrame& w, int b) {
     return FlatBandRows{first, inner_first, inner_last, last};
 }
 
-// Row y of the frame the wall frame was cast for.
-inline uint32_t* wall_row(const WallFrame& w, Colour* pixels, int y) {
-    return reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * w.view.width);
-}
-
 // The flat spans of band b, all its rows.
 void flat_band_portable(const WallFrame& w, int b, Colour* pixels);
 void flat_band_avx2(const WallFrame& w, int b, Colour* pixels);

@@ -18,6 +18,7 @@ namespace {
 // its column's colour where the column's span covers the row and keeps its
 // own elsewhere, four columns a vector.
 void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     constexpr int QUADS = BAND / 4;
     const int x0 = b * BAND;
     Quad start[QUADS], end[QUADS], colour[QUADS];
@@ -27,7 +28,7 @@ void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
         colour[q] = load_quad(w.flat_colour + x0 + 4 * q);
     }
     for (int y = y0; y < y1; ++y) {
-        uint32_t* row = wall_row(w, pixels, y) + x0;
+        uint32_t* row = row_of(pixels, width, y) + x0;
         for (int q = 0; q < QUADS; ++q) {
             const Quad covered = (start[q] <= y) & (y < end[q]);
             store_quad(row + 4 * q, (colour[q] & covered) | (load_quad(row + 4 * q) & ~covered));
@@ -81,11 +82,12 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1, cons
 // the tables), column by column. The texture position stays within
 // [0, 1.5 height], so to_i32 only keeps a broken image harmless.
 void fogged_columns(WallFrame& w, const PreparedTexture& tex, int k0, int k1, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     const int32_t hm = tex.height - 1;
     for (int k = k0; k < k1; ++k) {
         double pos = w.tex_pos[k];
-        uint32_t* out = wall_row(w, pixels, w.tex_start[k]) + w.tex_column[k];
-        for (int y = w.tex_start[k]; y < w.tex_end[k]; ++y, out += w.view.width) {
+        uint32_t* out = row_of(pixels, width, w.tex_start[k]) + w.tex_column[k];
+        for (int y = w.tex_start[k]; y < w.tex_end[k]; ++y, out += width) {
             const int64_t ty = to_i32(pos) & hm;
             *out = bits(apply_fog(tex.texels[ty * tex.width + w.tex_x[k]], w.tex_t[k]));
             pos += w.tex_step[k];
@@ -112,6 +114,7 @@ void fogged_column_portable(const uint8_t* index, int32_t height, const Colour* 
 }
 
 void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     const FlatBandRows r = flat_band_rows_of(w, b);
     const int x0 = b * BAND;
     flat_band_rows(w, b, r.first, r.inner_first, pixels);
@@ -119,7 +122,7 @@ void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
     Quad colour[BAND / 4];
     for (int q = 0; q < BAND / 4; ++q) colour[q] = load_quad(w.flat_colour + x0 + 4 * q);
     for (int y = r.inner_first; y < r.inner_last; ++y)
-        for (int q = 0; q < BAND / 4; ++q) store_quad(wall_row(w, pixels, y) + x0 + 4 * q, colour[q]);
+        for (int q = 0; q < BAND / 4; ++q) store_quad(row_of(pixels, width, y) + x0 + 4 * q, colour[q]);
     flat_band_rows(w, b, r.inner_last, r.last, pixels);
 }
 
@@ -127,6 +130,7 @@ void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
 // texture positions are the run's own, from tex_pos, and a row outside a
 // column's span leaves its pixel and its position alone.
 void textured_run_portable(const WallFrame& w, const PreparedTexture& tex, int ka, int kb, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     const int32_t hm = tex.height - 1;
     double pos[RUN];
     int y0 = w.view.height, y1 = 0;
@@ -136,7 +140,7 @@ void textured_run_portable(const WallFrame& w, const PreparedTexture& tex, int k
         y1 = std::max(y1, w.tex_end[k]);
     }
     for (int y = y0; y < y1; ++y) {
-        uint32_t* row = wall_row(w, pixels, y);
+        uint32_t* row = row_of(pixels, width, y);
         for (int k = ka; k < kb; ++k) {
             if (y < w.tex_start[k] || y >= w.tex_end[k]) continue;
             double& p = pos[k - ka];
@@ -188,8 +192,9 @@ int32_t hidden_pairs(const WallSpan& s, int horizon) {
 
 // The flat spans of the columns past the view's whole bands.
 void flat_tail(const WallFrame& w, Colour* pixels) {
-    for (int x = w.bands * BAND; x < w.view.width; ++x)
-        for (int y = w.flat_start[x]; y < w.flat_end[x]; ++y) wall_row(w, pixels, y)[x] = w.flat_colour[x];
+    const int width = w.view.width;  // held: a store through the rows may alias w
+    for (int x = w.bands * BAND; x < width; ++x)
+        for (int y = w.flat_start[x]; y < w.flat_end[x]; ++y) row_of(pixels, width, y)[x] = w.flat_colour[x];
 }
 
 }  // namespace
