@@ -119,7 +119,9 @@ void render_frame(Game& g) {
     render_view(*g.renderer, g.player, g.world.grid(), g.sprites_to_render, draw_floor_and_ceiling,
                 g.pixels.data(), g.z_buffer.data());
     present(g);
-    g.hud->draw(g.player, draw_minimap, g.screen && g.screen->help_held());
+    const bool help = g.screen && g.screen->help_held();
+    if (g.screen) g.screen->overlay(g.hud->shows(help));
+    g.hud->draw(g.player, draw_minimap, help);
     if (g.screen) g.screen->end_picture();
     EndDrawing();
     if (g.screen) g.screen->after_present();

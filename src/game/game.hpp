@@ -42,6 +42,8 @@ public:
     // The size the 3D view takes this frame when it follows the window's
     // own pixels (true), or false to keep the size it has.
     virtual bool view_size(ViewSize&) const { return false; }
+    // Told after the view is presented whether the HUD may draw over it.
+    virtual void overlay(bool) {}
 };
 
 // Every long-lived object of a run, owned by whoever started it.

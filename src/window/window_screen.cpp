@@ -87,23 +87,30 @@ void WindowScreen::draw_into_window() {
 void WindowScreen::begin_picture() {
     fit_picture();
     native_frame_ = false;
+    overlay_ = false;
     if (scaled_) {
         draw_into_target();
-        // Where the view goes into the window itself, what the target holds
-        // of it must let the view show through. What was drawn into the
-        // target since the last picture (the collision step's boxes), which
-        // the view covers, goes first.
-        if (native_view_) {
-            rlDrawRenderBatchActive();
-            ClearBackground(Color{0, 0, 0, 0});
-        }
+        // What was drawn into the target since the last picture (the
+        // collision step's boxes), which the view covers, goes now: a view
+        // copied into the window itself leaves the target out, or clears it
+        // for the HUD (overlay).
+        if (native_view_) rlDrawRenderBatchActive();
     } else {
         draw_into_window();
     }
 }
 
+void WindowScreen::overlay(bool any) {
+    overlay_ = any;
+    // Where the view went into the window itself, the HUD's target must let
+    // it show through.
+    if (native_frame_ && any) ClearBackground(Color{0, 0, 0, 0});
+}
+
 void WindowScreen::end_picture() {
-    if (scaled_) {
+    if (scaled_ && native_frame_ && !overlay_) {
+        draw_into_window();  // nothing over the view: the target stays out
+    } else if (scaled_) {
         draw_into_window();
         if (!native_frame_) ClearBackground(BACKGROUND_COLOR);
         // The target's rows run bottom up, hence the negative height.

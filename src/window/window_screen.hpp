@@ -32,6 +32,7 @@ public:
     bool present_frame(const Texture2D& frame) override;
     bool picture_covers_window() const override { return !scaled_ || native_view_; }
     bool view_size(ViewSize& out) const override;
+    void overlay(bool any) override;
 
 private:
     void keep_on_monitor();
@@ -64,8 +65,10 @@ private:
     // is copied into it 1:1; the minimap and the HUD are drawn into the
     // 1600 x 900 target as in any scaled window, cleared to transparent, and
     // laid over it. native_frame_: this picture's view went in that way.
+    // overlay_: the HUD draws over it, and the target is laid over the window.
     bool native_view_ = false;
     bool native_frame_ = false;
+    bool overlay_ = false;
     bool drawing_into_target_ = false;
 };
 

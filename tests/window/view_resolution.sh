@@ -3,7 +3,8 @@
 # the replay tool's --size 1600x900 frame pixel for pixel; fullscreen (F11) on a
 # 1920 x 1080 screen the view is made again at 1920 x 1080 and the window, and
 # its F12 screenshot, is the replay tool's --size 1920x1080 frame; back from
-# fullscreen, the 1600 x 900 frame again.
+# fullscreen, the 1600 x 900 frame again; with the HUD on, the view with the
+# crosshair laid over it.
 source "$(dirname "$0")/lib.sh"
 check="$RAYCASTER_BUILD/window-check"
 for size in 1600x900 1920x1080; do
@@ -46,4 +47,19 @@ screenshot "$WORK/again.png"
 press_key Escape
 wait_game 10
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
+
+# With the HUD the crosshair is laid over the view, scaled from the 1600 x 900
+# picture as in any other window (its 15-pixel arms 18 window pixels long
+# about the centre, (960, 540)), and the view shows unchanged everywhere else.
+printf '[view]\nresolution = "window"\nhud = true\n' >"$WORK/hud.toml"
+start_game "$run" --settings "$WORK/hud.toml"
+sleep 3
+press_key F11 0.1
+wait_size 1920x1080 "fullscreen with the HUD"
+screenshot "$WORK/hud.png"
+"$check" over "$WORK/hud.png" "$WORK/1920x1080/frame-000001.png" 936 516 984 564 ||
+  fail "with the HUD the window is not the 1920 x 1080 view with the crosshair over it"
+press_key Escape
+wait_game 10
+[ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS (with the HUD)"
 echo "ok"
