@@ -31,7 +31,7 @@ extern std::atomic<uint64_t> allocations;
 struct Run {
     std::unique_ptr<rc::Game> game;
 
-    explicit Run(rc::KernelSet kernels = rc::KernelSet::AVX512, rc::ViewSize view = rc::DESIGN_VIEW) {
+    explicit Run(rc::KernelSet kernels = rc::KernelSet::AVX512, rc::ViewSize view = rc::DEFAULT_VIEW) {
         rc::StartOptions options{false, kernels};
         options.view = view;
         quietly([&] { game = rc::start_game(options); });

@@ -82,7 +82,7 @@ void BM_Fill(benchmark::State& state) {
 // timed ones (the first sprite list, the depth buffer the sprites test
 // against) are in the count.
 void BM_Step(benchmark::State& state, const Pose& pose, Step step, KernelSet set, bool textured,
-             ViewSize view = DESIGN_VIEW) {
+             ViewSize view = DEFAULT_VIEW) {
     Run r(set, view);
     Game& g = *r.game;
     const uint64_t before = allocations.load();

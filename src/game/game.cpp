@@ -175,7 +175,7 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.opaque_frame = every_texel_opaque(g.assets);
     g.kernels = options.kernels;
     g.renderer = std::make_unique<Renderer>(g.assets, options.kernels, look);
-    make_view(g, view_size_ok(options.view) ? options.view : DESIGN_VIEW);
+    make_view(g, view_size_ok(options.view) ? options.view : DEFAULT_VIEW);
     if (g.level)
         build_level(g.level->data, g.world, g.player, g.entities, g.sprites_to_render);
     else

@@ -90,7 +90,7 @@ struct StartOptions {
     int target_fps = 60;  // 0: no cap
     bool minimap_fit = false;
     // The 3D view's size in pixels; one outside view_size_ok gives 800 x 450.
-    ViewSize view = DESIGN_VIEW;
+    ViewSize view = DEFAULT_VIEW;
 };
 
 // The field of view the built-in camera plane (0.66) gives, in degrees.

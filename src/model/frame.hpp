@@ -35,7 +35,7 @@ struct ViewSize {
     constexpr double scale() const { return width * (static_cast<double>(SCREEN_HEIGHT) / SCREEN_WIDTH); }
     constexpr bool operator==(const ViewSize&) const = default;
 };
-inline constexpr ViewSize DESIGN_VIEW{};
+inline constexpr ViewSize DEFAULT_VIEW{};
 // Whether the renderer draws a view of this size.
 constexpr bool view_size_ok(ViewSize v) {
     return v.width >= MIN_VIEW_WIDTH && v.width <= MAX_VIEW_WIDTH && v.height >= MIN_VIEW_HEIGHT &&

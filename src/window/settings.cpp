@@ -212,7 +212,7 @@ void read_resolution(const toml::node& n, ViewSettings& v) {
     if (!n.is_string()) throw Fault{line_of(n), rule};
     const std::string text = *n.value<std::string>();
     if (text == "design") {
-        v.resolution = ViewSettings::Resolution::DESIGN;
+        v.resolution = ViewSettings::Resolution::BUILT_IN;
     } else if (text == "window") {
         v.resolution = ViewSettings::Resolution::WINDOW;
     } else if (parse_view_size(text, v.size)) {

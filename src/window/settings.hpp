@@ -70,7 +70,7 @@ struct ViewSettings {
     enum class Minimap { CLASSIC, FIT };
     // The 3D view's pixels: 800 x 450, the window's own (following its
     // size), or `size`.
-    enum class Resolution { DESIGN, WINDOW, SIZE };
+    enum class Resolution { BUILT_IN, WINDOW, SIZE };
     bool hud = false;
     bool fps_counter = false;
     double fov = DEFAULT_FOV;  // degrees; DEFAULT_FOV keeps the built-in camera plane
@@ -78,8 +78,8 @@ struct ViewSettings {
     int fps = 60;  // 0: no cap
     bool vsync = false;
     Minimap minimap = Minimap::CLASSIC;
-    Resolution resolution = Resolution::DESIGN;
-    ViewSize size = DESIGN_VIEW;  // with Resolution::SIZE
+    Resolution resolution = Resolution::BUILT_IN;
+    ViewSize size = DEFAULT_VIEW;  // with Resolution::SIZE
 };
 
 inline constexpr double MOUSE_TURN_PER_PIXEL = 0.0025;

@@ -24,7 +24,7 @@ struct CommandLine {
     rc::KernelSet kernels = rc::KernelSet::AVX512;
     // --size: the 3D view's size for the frames and the window pictures (it
     // changes no step of the simulation).
-    rc::ViewSize size = rc::DESIGN_VIEW;
+    rc::ViewSize size = rc::DEFAULT_VIEW;
 };
 
 // The most workers --jobs may ask for.

@@ -223,7 +223,7 @@ TEST(Spine, ANewViewSizeRemakesTheBuffersOnceAndOnlyOnAChange) {
         {{1920, 1080}, true, {1920, 1080}, true}, {{1920, 1080}, true, {1920, 1080}, false},
         {{801, 451}, true, {801, 451}, true},     {{159, 90}, false, {801, 451}, false},
         {{7681, 90}, false, {801, 451}, false},   {{801, 451}, true, {801, 451}, false},
-        {DESIGN_VIEW, true, DESIGN_VIEW, true},
+        {DEFAULT_VIEW, true, DEFAULT_VIEW, true},
     };
     const auto count = [](const char* name) {
         const std::vector<std::string>& calls = headless::call_log();

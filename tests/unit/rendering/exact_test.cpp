@@ -329,7 +329,7 @@ bool same_as_portable(RandomScenes& r, ViewSize view, KernelSet set) {
 TEST_P(RenderExactKernels, VectorAndPortableFramesAreIdentical) {
     if (!kernels_available(GetParam())) GTEST_SKIP() << "no " << kernel_set_name(GetParam()) << " here";
     RandomScenes r(99);
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(same_as_portable(r, DESIGN_VIEW, GetParam())) << i;
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(same_as_portable(r, DEFAULT_VIEW, GetParam())) << i;
 }
 
 TEST_P(RenderExactKernels, VectorAndPortableFramesAreIdenticalAtOtherSizes) {
@@ -349,7 +349,7 @@ namespace {
 // The floor point of row pair p, column c, reached the way the renderer
 // reaches it: the left end, then c additions of the step. The eye is half a
 // wall one cell away high: 225 rows at 800 x 450, W x 9 / 32 at any W.
-double floor_chain(const Player& pl, int p, int c, bool y_axis, ViewSize view = DESIGN_VIEW) {
+double floor_chain(const Player& pl, int p, int c, bool y_axis, ViewSize view = DEFAULT_VIEW) {
     const Vec2 d = angle_to_cart(pl.dir);
     const Vec2 left = d - pl.camera_plane;
     const Vec2 right = d + pl.camera_plane;
@@ -404,7 +404,7 @@ void random_floor_view(RandomScenes& r, Scene& s, const OwnedImage& tex) {
 // The sizes the poses built on a row's arithmetic are tried at: the 800 x
 // 450 view, and one of another shape whose width is not a multiple of the
 // kernels' blocks.
-const ViewSize EDGE_VIEWS[] = {DESIGN_VIEW, ViewSize{1366, 768}};
+const ViewSize EDGE_VIEWS[] = {DEFAULT_VIEW, ViewSize{1366, 768}};
 
 // A random floor view at a size, and a floor point of it: row pair p from
 // first_pair on, column c from first_column on, and the axis.

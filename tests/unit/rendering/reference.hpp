@@ -43,7 +43,7 @@ struct Size {
     double scale;
 };
 
-inline void floors(const Player& player, const Assets& assets, Colour* pixels, Size z = Size(DESIGN_VIEW)) {
+inline void floors(const Player& player, const Assets& assets, Colour* pixels, Size z = Size(DEFAULT_VIEW)) {
     Vec2 player_dir = angle_to_cart(player.dir);
     Vec2 fov_left = player_dir - player.camera_plane;
     Vec2 fov_right = player_dir + player.camera_plane;
@@ -77,7 +77,7 @@ inline void floors(const Player& player, const Assets& assets, Colour* pixels, S
 }
 
 inline void walls(const Player& player, const MapCell* map, const Assets& assets, Colour* pixels,
-                  double* z_buffer, Size z = Size(DESIGN_VIEW)) {
+                  double* z_buffer, Size z = Size(DEFAULT_VIEW)) {
     Vec2 player_dir = angle_to_cart(player.dir);
     Vec2 fov_left = player_dir - player.camera_plane;
     Vec2 fov_right = player_dir + player.camera_plane;
@@ -125,7 +125,7 @@ inline int64_t sat_abs(int32_t v) {
 }
 
 inline void sprites(const Player& player, SpriteList& list, const Assets& assets, Colour* pixels,
-                    const double* z_buffer, Size z = Size(DESIGN_VIEW)) {
+                    const double* z_buffer, Size z = Size(DEFAULT_VIEW)) {
     if (list.empty()) return;
     for (Sprite* s : list) s->player_dist = length(player.pos - s->pos);
     auto key = [](const Sprite* s) {
@@ -181,7 +181,7 @@ inline void sprites(const Player& player, SpriteList& list, const Assets& assets
 
 // Frame steps 4 to 8 of the frame loop.
 inline void render(const Player& player, const MapCell* map, SpriteList& list, const Assets& assets,
-                   bool with_floors, Colour* pixels, double* z_buffer, ViewSize view = DESIGN_VIEW) {
+                   bool with_floors, Colour* pixels, double* z_buffer, ViewSize view = DEFAULT_VIEW) {
     const Size z(view);
     std::fill(pixels, pixels + z.W * z.H, BACKGROUND);
     if (with_floors) floors(player, assets, pixels, z);

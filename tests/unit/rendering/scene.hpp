@@ -70,7 +70,7 @@ struct Scene {
     Player player{};
     std::vector<Entity> entities;
     SpriteList sprites;
-    ViewSize view = DESIGN_VIEW;  // see resize
+    ViewSize view = DEFAULT_VIEW;  // see resize
     std::vector<Colour> pixels = std::vector<Colour>(SCREEN_PIXELS, FILL);
     std::vector<double> z_buffer = std::vector<double>(SCREEN_WIDTH, std::numeric_limits<double>::max());
     KernelSet kernels = kernel_set;

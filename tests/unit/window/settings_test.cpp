@@ -231,17 +231,17 @@ TEST(Settings, TheReadmeShowsThePrintedFileAsItIs) {
         << "README.md's settings file is not what --print-settings prints";
 }
 
-// The view's resolution: the design's 800 x 450, the window's own pixels, or
+// The view's resolution: 800 x 450 as built ("design"), the window's own pixels, or
 // a size of any shape within the renderer's range.
-TEST(Settings, TheResolutionIsTheDesignTheWindowOrASize) {
+TEST(Settings, TheResolutionIsAsBuiltTheWindowsOwnOrASize) {
     struct Case {
         const char* value;
         ViewSettings::Resolution resolution;
         ViewSize size;
     };
     const Case cases[] = {
-        {"design", ViewSettings::Resolution::DESIGN, DESIGN_VIEW},
-        {"window", ViewSettings::Resolution::WINDOW, DESIGN_VIEW},
+        {"design", ViewSettings::Resolution::BUILT_IN, DEFAULT_VIEW},
+        {"window", ViewSettings::Resolution::WINDOW, DEFAULT_VIEW},
         {"1920x1080", ViewSettings::Resolution::SIZE, {1920, 1080}},
         {"801X451", ViewSettings::Resolution::SIZE, {801, 451}},
         {"160x90", ViewSettings::Resolution::SIZE, {160, 90}},
