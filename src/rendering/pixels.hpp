@@ -1,6 +1,7 @@
 // Frame-buffer pixels as the kernels move them: whole 32-bit words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 

@@ -328,9 +328,16 @@ RC_AVX512_INLINE void block_step(Chains& c, const Sides<POW2>& s, const __m128i 
 }
 
 // Cover blocks begin to end of the lanes' rows, SPAN columns a block (the
-// last may be shorter).
+// last may be shorter). A mask of 64 bits says which blocks are drawn: a
+// longer stretch (a view wider than 1024 columns) goes 64 blocks at a time.
 template <FloorAxis AX, FloorAxis AY, bool POW2, int COLOURS, bool SEQUENCE>
 RC_AVX512 void stretch_avx512(Chains& chains, const Rows& rows, const Lines& ln, int begin, int end) {
+    constexpr int MOST = 64 * COVERS;
+    if (end - begin > MOST) {
+        for (int b = begin; b < end; b += MOST)
+            stretch_avx512<AX, AY, POW2, COLOURS, SEQUENCE>(chains, rows, ln, b, std::min(b + MOST, end));
+        return;
+    }
     Chains c = chains;  // a copy the stores cannot alias, so that it stays in registers
     const Sides<POW2> s(rows.tex);
     const uint8_t* index = rows.tex.index.data();
