@@ -25,13 +25,16 @@ namespace bench {
 // Every allocation the program makes (see main.cpp).
 extern std::atomic<uint64_t> allocations;
 
-// A run of the game without a window, started as the game starts; the
-// benchmarks call the game's own frame functions on it.
+// A run of the game without a window, started as the game starts (with the
+// view at the size asked for); the benchmarks call the game's own frame
+// functions on it.
 struct Run {
     std::unique_ptr<rc::Game> game;
 
-    explicit Run(rc::KernelSet kernels = rc::KernelSet::AVX512) {
-        quietly([&] { game = rc::start_game(rc::StartOptions{false, kernels}); });
+    explicit Run(rc::KernelSet kernels = rc::KernelSet::AVX512, rc::ViewSize view = rc::DEFAULT_VIEW) {
+        rc::StartOptions options{false, kernels};
+        options.view = view;
+        quietly([&] { game = rc::start_game(options); });
         if (!game) std::exit(1);
     }
     ~Run() {
@@ -54,10 +57,11 @@ struct Run {
     }
 
     rc::Colour* pixels() { return game->pixels.data(); }
-    void fill() { rc::fill_frame(pixels(), rc::BACKGROUND); }
+    void fill() { rc::fill_frame(pixels(), rc::BACKGROUND, game->renderer->view); }
     // The floor of any pass that writes the whole frame: the C library's
-    // memset of its bytes, which runs at the memory's own speed.
-    void bare_memset() { std::memset(pixels(), 0, sizeof(rc::Colour) * rc::SCREEN_PIXELS); }
+    // memset of its bytes (at the run's size), which runs at the memory's
+    // own speed.
+    void bare_memset() { std::memset(pixels(), 0, sizeof(rc::Colour) * game->pixels.size()); }
 };
 
 // A bare memset of the frame buffer timed right next to a benchmark (median

@@ -76,7 +76,8 @@ public:
         ConsoleReporter::Finalize();
         if (order_.empty()) return;
         std::printf(
-            "\nMedians; x memset is the multiple of a bare memset of the %d-byte frame buffer, the\n"
+            "\nMedians; x memset is the multiple of a bare memset of the frame buffer (%d bytes at\n"
+            "800 x 450; a benchmark named with another size, GROUP/WxH/POSE, that size's), the\n"
             "median of per-repetition ratios to a memset timed next to each benchmark, so it holds\n"
             "even when the machine's speed drifts during the run.\n",
             static_cast<int>(sizeof(rc::Colour)) * rc::SCREEN_PIXELS);
@@ -118,6 +119,9 @@ private:
         poses_goal("render_textured_walls/", "every wall textured", 11.0);
         poses_goal("render_portable/", "the portable kernels", 11.0);
         poses_mean("render_avx2/", "the AVX2 kernels");
+        poses_goal("render/1920x1080/", "the whole 3D render at 1920 x 1080", 8.0);
+        poses_goal("render_portable/1920x1080/", "the portable kernels at 1920 x 1080", 11.0);
+        poses_goal("render/3840x2160/", "the whole 3D render at 3840 x 2160", 9.0);
         for (const std::string& name : order_)
             if (name.rfind("occupancy/", 0) == 0) goal(name, "us/entity", "occupancy", "us per entity", 1.0);
         const int cores = replay::available_cores();
@@ -145,6 +149,12 @@ private:
                             counter(rows_[name], "allocs/frame"));
     }
 
+    // Whether a benchmark is a pose of the group `prefix` names (and not of
+    // a group at another size, whose names go on with WxH/).
+    static bool pose_of(const std::string& name, const std::string& prefix) {
+        return name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos;
+    }
+
     // The mean multiple of the memset over every pose of a group (whose
     // names start with prefix), against its limit, and the worst pose.
     void poses_goal(const std::string& prefix, const char* what, double limit) {
@@ -152,7 +162,7 @@ private:
         int n = 0;
         std::string worst_name;
         for (const std::string& name : order_) {
-            if (name.rfind(prefix, 0) != 0) continue;
+            if (!pose_of(name, prefix)) continue;
             const double v = counter(rows_[name], "x_memset");
             sum += v;
             ++n;
@@ -168,7 +178,7 @@ private:
         double sum = 0.0;
         int n = 0;
         for (const std::string& name : order_)
-            if (name.rfind(prefix, 0) == 0) sum += counter(rows_[name], "x_memset"), ++n;
+            if (pose_of(name, prefix)) sum += counter(rows_[name], "x_memset"), ++n;
         if (n > 0)
             std::printf("  %-36s %8.2f x memset (%s)\n",
                         (prefix + "mean of " + std::to_string(n) + " poses").c_str(), sum / n, what);

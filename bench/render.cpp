@@ -1,8 +1,9 @@
 // Frame costs of the 3D view: each pass alone and the whole render (frame
 // steps 4 to 8) at the start pose and at sixteen fixed poses, with every wall
-// textured, and with the AVX2 and the portable kernels instead of the widest; and the fill of the frame
-// buffer with the background (frame step 4). The yardstick of every multiple is a bare memset of the frame
-// buffer (bench.hpp).
+// textured, and with the AVX2 and the portable kernels instead of the widest; the whole render at
+// other view sizes (named GROUP/WxH/POSE); and the fill of the frame buffer with the background
+// (frame step 4). The yardstick of every multiple is a bare memset of the frame buffer of the
+// benchmark's own size (bench.hpp).
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -80,8 +81,9 @@ void BM_Fill(benchmark::State& state) {
 // Counts allocations from the moment start-up ends: the frames before the
 // timed ones (the first sprite list, the depth buffer the sprites test
 // against) are in the count.
-void BM_Step(benchmark::State& state, const Pose& pose, Step step, KernelSet set, bool textured) {
-    Run r(set);
+void BM_Step(benchmark::State& state, const Pose& pose, Step step, KernelSet set, bool textured,
+             ViewSize view = DEFAULT_VIEW) {
+    Run r(set, view);
     Game& g = *r.game;
     const uint64_t before = allocations.load();
     if (textured)
@@ -126,6 +128,18 @@ void register_render() {
         const std::string n = p.name;
         add("render_portable/" + n,
             [&p](benchmark::State& s) { BM_Step(s, p, Step::RENDER, PORTABLE, false); });
+    }
+    // The whole render at the sizes of common screens: the widest kernels at
+    // 1920 x 1080 and 3840 x 2160, the portable ones at 1920 x 1080.
+    const std::pair<ViewSize, KernelSet> sized[] = {
+        {{1920, 1080}, WIDEST}, {{1920, 1080}, PORTABLE}, {{3840, 2160}, WIDEST}};
+    for (const auto& [view, set] : sized) {
+        const std::string group = std::string(set == PORTABLE ? "render_portable/" : "render/") +
+                                  std::to_string(view.width) + "x" + std::to_string(view.height) + "/";
+        for (const Pose& p : POSES)
+            add(group + p.name, [&p, view = view, set = set](benchmark::State& s) {
+                BM_Step(s, p, Step::RENDER, set, false, view);
+            });
     }
     add("floors_avx2/start", [](benchmark::State& s) { BM_Step(s, POSES[0], Step::FLOORS, AVX2, false); });
     add("floors_portable/start",

@@ -46,7 +46,9 @@ void present(Game& g) {
     UpdateTexture(g.tex, g.pixels.data());
     if (window_takes_view(g) && g.screen->present_frame(g.tex)) return;
     if (!draw_minimap) {
-        NPatchInfo patch{Rectangle{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, 0, 0, 0, 0, 0};
+        const ViewSize view = g.renderer->view;
+        NPatchInfo patch{
+            Rectangle{0, 0, static_cast<float>(view.width), static_cast<float>(view.height)}, 0, 0, 0, 0, 0};
         Rectangle dest{0, 0, WINDOW_WIDTH, WINDOW_HEIGHT};
         DrawTextureNPatch(g.tex, patch, dest, Vector2{0, 0}, 0.0f, WHITE_TINT);
     } else if (fitted_minimap(g)) {
@@ -82,11 +84,37 @@ void reserve_lists(Game& g) {
     reserve_occupancy(g.world, g.entities.size());
 }
 
+// The presentation image and texture of the view's size.
+void release_view(Game& g) {
+    if (!g.have_view) return;
+    UnloadImage(g.render_img);
+    UnloadTexture(g.tex);
+    g.have_view = false;
+}
+
+void make_view(Game& g, ViewSize view) {
+    release_view(g);
+    g.render_img = GenImageColor(view.width, view.height, WHITE_TINT);
+    g.tex = LoadTextureFromImage(g.render_img);
+    g.have_view = true;
+    g.z_buffer.assign(static_cast<size_t>(view.width), 0.0);
+    g.pixels.assign(static_cast<size_t>(view.pixels()), Colour{0, 0, 0, 0});
+    g.renderer->view = view;
+}
+
 }  // namespace
+
+bool set_view_size(Game& g, ViewSize view) {
+    if (!view_size_ok(view)) return false;
+    if (view != g.renderer->view) make_view(g, view);
+    return true;
+}
 
 void render_frame(Game& g) {
     time += 1;
     rebuild_sprite_list(g.entities, g.sprites_to_render);
+    ViewSize view;
+    if (g.screen && g.screen->view_size(view)) set_view_size(g, view);
 
     BeginDrawing();
     if (g.screen) g.screen->begin_picture();
@@ -94,7 +122,9 @@ void render_frame(Game& g) {
     render_view(*g.renderer, g.player, g.world.grid(), g.sprites_to_render, draw_floor_and_ceiling,
                 g.pixels.data(), g.z_buffer.data());
     present(g);
-    g.hud->draw(g.player, draw_minimap, g.screen && g.screen->help_held());
+    const bool help = g.screen && g.screen->help_held();
+    if (g.screen) g.screen->overlay(g.hud->shows(help));
+    g.hud->draw(g.player, draw_minimap, help);
     if (g.screen) g.screen->end_picture();
     EndDrawing();
     if (g.screen) g.screen->after_present();
@@ -151,16 +181,11 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     LevelLook look;
     if (g.level) use_level_images(*g.level, g.assets, look);
 
-    g.render_img = GenImageColor(SCREEN_WIDTH, SCREEN_HEIGHT, WHITE_TINT);
-    g.tex = LoadTextureFromImage(g.render_img);
-
-    g.z_buffer.assign(SCREEN_WIDTH, 0.0);
-    g.pixels.assign(SCREEN_PIXELS, Colour{0, 0, 0, 0});
-
     g.assets.assert_loaded();
     g.opaque_frame = every_texel_opaque(g.assets);
     g.kernels = options.kernels;
     g.renderer = std::make_unique<Renderer>(g.assets, options.kernels, look);
+    make_view(g, view_size_ok(options.view) ? options.view : DEFAULT_VIEW);
     if (g.level)
         build_level(g.level->data, g.world, g.player, g.entities, g.sprites_to_render);
     else
@@ -184,7 +209,9 @@ void reload_level(Game& g, LoadedLevel& next) {
     LevelLook look;
     use_level_images(next, g.assets, look);
     g.opaque_frame = every_texel_opaque(g.assets);
+    const ViewSize view = g.renderer->view;
     g.renderer = std::make_unique<Renderer>(g.assets, g.kernels, look);
+    g.renderer->view = view;
     build_level(next.data, g.world, g.player, g.entities, g.sprites_to_render);
     const Vec2 p = was.pos;
     const bool open = p.x >= 0.0 && p.y >= 0.0 && p.x < g.world.width && p.y < g.world.height &&
@@ -215,8 +242,7 @@ void stop_game(Game& g) {
     g.assets.free();
     FrameBuffer().swap(g.pixels);
     std::vector<double>().swap(g.z_buffer);
-    UnloadImage(g.render_img);
-    UnloadTexture(g.tex);
+    release_view(g);
     if (g.screen) g.screen->window_closing();
     if (g.window) CloseWindow();
     UnloadImage(g.assets.missing);

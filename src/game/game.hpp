@@ -40,6 +40,11 @@ public:
     // Whether the 3D view's picture (present_frame's or the quad's) covers
     // the whole window this frame, so that clearing it first changes nothing.
     virtual bool picture_covers_window() const { return false; }
+    // The size the 3D view takes this frame when it follows the window's
+    // own pixels (true), or false to keep the size it has.
+    virtual bool view_size(ViewSize&) const { return false; }
+    // Told after the view is presented whether the HUD may draw over it.
+    virtual void overlay(bool) {}
 };
 
 struct Game;
@@ -59,8 +64,9 @@ public:
 struct Game {
     World world;
     Assets assets;
-    Image render_img;
+    Image render_img;  // the view's size, as the frame buffer
     Texture tex;
+    bool have_view = false;  // render_img and tex are loaded
     std::vector<double> z_buffer;
     FrameBuffer pixels;
     Player player;
@@ -101,6 +107,8 @@ struct StartOptions {
     bool minimap_fit = false;
     // Owned by the caller; hears the levels and the frames (the sounds).
     RunListener* listener = nullptr;
+    // The 3D view's size in pixels; one outside view_size_ok gives 800 x 450.
+    ViewSize view = DEFAULT_VIEW;
 };
 
 // The field of view the built-in camera plane (0.66) gives, in degrees.
@@ -131,6 +139,12 @@ void run_frame(Game& game);
 // is open, else starts where the level says. next must outlive the run (or
 // the next reload); the game then uses it.
 void reload_level(Game& game, LoadedLevel& next);
+
+// Draws the 3D view at another size from the next frame on: the frame
+// buffer, depth buffer, presentation image and texture are made again when
+// the size changes (and only then). False, changing nothing, for a size
+// outside view_size_ok.
+bool set_view_size(Game& game, ViewSize view);
 
 // Shutdown: releases what start_game acquired, in order.
 void stop_game(Game& game);

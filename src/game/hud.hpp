@@ -53,6 +53,8 @@ public:
     const char* fps_text() const { return fps_text_; }
     // Over the picture; help while the help key is held.
     void draw(const Player& player, bool minimap, bool help);
+    // Whether draw may draw anything at all this frame.
+    bool shows(bool help) const { return options_.enabled || options_.fps_counter || help; }
 
 private:
     void draw_crosshair() const;

@@ -186,15 +186,15 @@ void rows_portable(const FloorLanes& lanes, const PreparedTexture& tex, const Fl
     const double kx = POW2 ? tex.width : 1.0;
     const double ky = POW2 ? tex.height : 1.0;
     Chains c;
-    Rows rows{tex, lanes, cover, lanes.rows[L - 1]->y - HORIZON, {}, {}};
+    Rows rows{tex, lanes, cover, lanes.rows[L - 1]->y - lanes.view.horizon(), {}, {}};
     for (int l = 0; l < L; ++l) {
         const FloorRow& r = *lanes.rows[l];
         c.px[l] = r.pos.x * kx;
         c.py[l] = r.pos.y * ky;
         c.sx[l] = r.step.x * kx;
         c.sy[l] = r.step.y * ky;
-        rows.f[l] = floor_row(pixels, r.y);
-        rows.m[l] = ceiling_row(pixels, r.y);
+        rows.f[l] = floor_row(pixels, lanes.view, r.y);
+        rows.m[l] = ceiling_row(pixels, lanes.view, r.y);
     }
     const FloorPlan plan = plan_floor_rows(lanes, tex, visible_blocks(lanes, cover));
     for (int i = 0; i < plan.count; ++i) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "math/pow2.hpp"
@@ -17,30 +18,38 @@ namespace rc {
 // One floor row: where its left end lies on the floor, the step per column
 // and its fog factor.
 struct FloorRow {
-    int y;  // floor row; its ceiling mirror is 449 - y
+    int y;  // floor row; its ceiling mirror is height - 1 - y
     Vec2 pos;
     Vec2 step;
     float t;
 };
 
 // The rows a kernel draws at once, in ascending order (the last may repeat
-// to fill the lanes), and the fogged palette of each.
+// to fill the lanes), the fogged palette of each, and the view they lie in.
 inline constexpr int FLOOR_LANES = 8;
 struct FloorLanes {
     const FloorRow* rows[FLOOR_LANES];
     const Colour* fogged[FLOOR_LANES];
+    ViewSize view;
 };
 
-// Columns in blocks of four; a block's pixels of rows HORIZON + p and their
-// mirrors are left alone when p < hidden[block]: the walls paint them.
+// Columns in blocks of four; a block's pixels of rows horizon + p and their
+// mirrors are left alone when p < hidden[block]: the walls paint them. The
+// kernels draw the view's whole blocks; the floor pass draws the columns
+// past them (a width that is not a multiple of four) itself.
 inline constexpr int FLOOR_BLOCK = 4;
-inline constexpr int FLOOR_BLOCKS = SCREEN_WIDTH / FLOOR_BLOCK;
+inline constexpr int MAX_FLOOR_BLOCKS = MAX_VIEW_WIDTH / FLOOR_BLOCK;
 struct FloorCover {
-    int32_t hidden[FLOOR_BLOCKS];
+    int blocks;  // the view's whole blocks
+    int32_t hidden[MAX_FLOOR_BLOCKS];
 };
 
-inline Colour* floor_row(Colour* pixels, int y) { return pixels + y * SCREEN_WIDTH; }
-inline Colour* ceiling_row(Colour* pixels, int y) { return pixels + (SCREEN_HEIGHT - 1 - y) * SCREEN_WIDTH; }
+inline Colour* floor_row(Colour* pixels, ViewSize v, int y) {
+    return pixels + static_cast<ptrdiff_t>(y) * v.width;
+}
+inline Colour* ceiling_row(Colour* pixels, ViewSize v, int y) {
+    return pixels + static_cast<ptrdiff_t>(v.height - 1 - y) * v.width;
+}
 
 // floor for |v| < 2^31 without a library call; exact there.
 inline int32_t floor_i32(double v) {
@@ -73,9 +82,9 @@ struct AxisSplit {
 // the step it is within e of start + n * step: the roundings are at most
 // half an ulp each, below 2^-53 of the largest magnitude reached (or 2^-1075
 // among subnormals), and e allows for far more. The columns are worked out
-// in floating point and then widened by two on each side.
-inline AxisSplit split_axis(double start, double step, int32_t side) {
-    constexpr int W = SCREEN_WIDTH;
+// in floating point and then widened by two on each side. W is the row's
+// width in columns.
+inline AxisSplit split_axis(double start, double step, int32_t side, int W) {
     const AxisSplit general{0, W, FloorAxis::GENERAL, FloorAxis::GENERAL};
     const double a = std::fabs(step);
     const double e = 1e-11 * (std::fabs(start) + (W + 1) * a) + 1e-300;
@@ -87,7 +96,7 @@ inline AxisSplit split_axis(double start, double step, int32_t side) {
     if ((step <= 0.0 ? start : start + reach) <= -0.5)
         return AxisSplit{0, 0, FloorAxis::NEGATIVE, FloorAxis::NEGATIVE};
     if (a == 0.0) return general;  // the same point all along the row, just below 0
-    auto column = [](double n) { return static_cast<int>(std::clamp(n, 0.0, double(W))); };
+    auto column = [W](double n) { return static_cast<int>(std::clamp(n, 0.0, double(W))); };
     if (step > 0.0) {
         // start + n a + e <= -0.5 up to here, start + n a - e >= 0 from there
         const double last_negative = std::floor((-0.5 - e - start) / a) - 2;
@@ -140,8 +149,8 @@ void run_stretch(const FloorStretch& s, Fn&& fn) {
 
 // The last block of the lanes' rows that the cover does not hide, plus one.
 inline int visible_blocks(const FloorLanes& lanes, const FloorCover& cover) {
-    const int32_t p = lanes.rows[FLOOR_LANES - 1]->y - HORIZON;
-    int blocks = FLOOR_BLOCKS;
+    const int32_t p = lanes.rows[FLOOR_LANES - 1]->y - lanes.view.horizon();
+    int blocks = cover.blocks;
     while (blocks > 0 && cover.hidden[blocks - 1] > p) --blocks;
     return blocks;
 }

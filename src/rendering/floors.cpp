@@ -13,42 +13,49 @@ namespace rc {
 
 namespace {
 
-constexpr float POS_Z = HORIZON;  // eye height in rows: the horizon row
+// Eye height in rows: half a wall one cell away (at 800 x 450, the horizon
+// row), so that the floor meets the walls' feet.
+float eye_height(ViewSize view) { return static_cast<float>(view.scale() / 2); }
 // Rows this close to the horizon are white: all of them at the design's fog
 // distance, the horizon row alone at any other.
 int white_rows(double fog_distance) { return fog_distance == FOG_DISTANCE ? 3 : 1; }
 constexpr Colour HAZE_WHITE{255, 255, 255, 255};
-constexpr FloorCover NOTHING_HIDDEN{};
 
 // Below this magnitude floor(x) fits an int32 with room to spare, so the
 // cell and texel arithmetic needs none of the saturation of the general path.
 constexpr double SAFE_COORD = 536870912.0;  // 2^29
 
-bool row_is_safe(const FloorRow& r) {
-    auto ok = [](double start, double step) {
-        double reach = std::fabs(start) + SCREEN_WIDTH * std::fabs(step);
+bool row_is_safe(const FloorRow& r, int width) {
+    auto ok = [width](double start, double step) {
+        double reach = std::fabs(start) + width * std::fabs(step);
         return reach < SAFE_COORD;  // false for NaN and infinities too
     };
     return ok(r.pos.x, r.step.x) && ok(r.pos.y, r.step.y);
 }
 
-void fill_pair(Colour* pixels, int y, Colour c) {
-    Colour* f = floor_row(pixels, y);
-    Colour* m = ceiling_row(pixels, y);
-    for (int x = 0; x < SCREEN_WIDTH; ++x) f[x] = c;
-    for (int x = 0; x < SCREEN_WIDTH; ++x) m[x] = c;
+void fill_pair(Colour* pixels, ViewSize view, int y, Colour c) {
+    Colour* f = floor_row(pixels, view, y);
+    Colour* m = ceiling_row(pixels, view, y);
+    for (int x = 0; x < view.width; ++x) f[x] = c;
+    for (int x = 0; x < view.width; ++x) m[x] = c;
 }
 
 // Any row, any texture: every conversion saturates as the algorithm states.
-void row_general(const FloorRow& r, const PreparedTexture& tex, const Colour* fogged, Colour* pixels) {
+// Columns from `from` on; the chain of additions still starts at column 0.
+void row_general(const FloorRow& r, const PreparedTexture& tex, const Colour* fogged, Colour* pixels,
+                 ViewSize view, int from = 0) {
     FogTable table;
     if (!tex.paletted) table.build(r.t);
     const double w = tex.width, h = tex.height;
     const int32_t wm = tex.width - 1, hm = tex.height - 1;
-    Colour* f = floor_row(pixels, r.y);
-    Colour* m = ceiling_row(pixels, r.y);
+    Colour* f = floor_row(pixels, view, r.y);
+    Colour* m = ceiling_row(pixels, view, r.y);
     Vec2 pos = r.pos;
-    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+    for (int x = 0; x < from; ++x) {
+        pos.x += r.step.x;
+        pos.y += r.step.y;
+    }
+    for (int x = from; x < view.width; ++x) {
         int32_t cx = to_i32(std::floor(pos.x));
         int32_t cy = to_i32(std::floor(pos.y));
         int32_t tx = to_i32((pos.x - cx) * w) & wm;
@@ -71,21 +78,31 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
     const Vec2 fov_right = player_dir + player.camera_plane;
     const Vec2 span = fov_right - fov_left;
 
+    const ViewSize view = renderer.view;
+    const int horizon = view.horizon(), pairs = view.height - horizon;
     const int white = white_rows(renderer.fog_distance);
-    for (int p = 0; p < white; ++p) fill_pair(pixels, HORIZON + p, HAZE_WHITE);
+    for (int p = 0; p < white; ++p) fill_pair(pixels, view, horizon + p, HAZE_WHITE);
 
     const PreparedTexture& tex = renderer.floor();
     if (!tex.usable) return;  // nothing to fetch from: the rest keeps what it held
 
-    if (!cover) cover = &NOTHING_HIDDEN;
+    FloorCover nothing_hidden;
+    if (!cover) {
+        nothing_hidden.blocks = view.width / FLOOR_BLOCK;
+        std::fill(nothing_hidden.hidden, nothing_hidden.hidden + nothing_hidden.blocks, 0);
+        cover = &nothing_hidden;
+    }
+    // The kernels draw whole blocks; the columns past them go one by one.
+    const int tail = cover->blocks * FLOOR_BLOCK;
     // Every row first: its arithmetic is a chain of divisions and a square
     // root, and the rows' chains overlap when nothing else runs in between.
-    FloorRow rows[SCREEN_HEIGHT - HORIZON];
-    for (int p = white; p < SCREEN_HEIGHT - HORIZON; ++p) {
+    const float pos_z = eye_height(view);
+    FloorRow rows[MAX_VIEW_HEIGHT / 2 + 1];
+    for (int p = white; p < pairs; ++p) {
         FloorRow& r = rows[p];
-        r.y = HORIZON + p;
-        const double row_distance = static_cast<double>(POS_Z / static_cast<float>(p));
-        r.step = {span.x * row_distance / SCREEN_WIDTH, span.y * row_distance / SCREEN_WIDTH};
+        r.y = horizon + p;
+        const double row_distance = static_cast<double>(pos_z / static_cast<float>(p));
+        r.step = {span.x * row_distance / view.width, span.y * row_distance / view.width};
         r.pos = fov_left * row_distance + player.pos;
         // Once per row, from the row's left end.
         r.t = fog_factor(distance(player.pos, r.pos), renderer.fog_distance);
@@ -93,8 +110,9 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
 
     alignas(32) Colour lane_fog[FLOOR_LANES][256];
     FloorLanes lanes;
+    lanes.view = view;
     int filled = 0;
-    for (int p = white; p < SCREEN_HEIGHT - HORIZON; ++p) {
+    for (int p = white; p < pairs; ++p) {
         const FloorRow& r = rows[p];
         Colour* fogged = lane_fog[filled];
         if (tex.paletted) {
@@ -103,14 +121,15 @@ void raycast_floors(const Renderer& renderer, const Player& player, Colour* pixe
             bool uniform = true;
             for (int i = 1; i < tex.colours && uniform; ++i) uniform = bits(fogged[i]) == bits(fogged[0]);
             if (uniform) {  // every texel fogs to one colour: no need to walk the row
-                fill_pair(pixels, r.y, fogged[0]);
+                fill_pair(pixels, view, r.y, fogged[0]);
                 continue;
             }
         }
-        if (!tex.paletted || !row_is_safe(r)) {
-            row_general(r, tex, fogged, pixels);
+        if (!tex.paletted || !row_is_safe(r, view.width)) {
+            row_general(r, tex, fogged, pixels, view);
             continue;
         }
+        if (tail < view.width) row_general(r, tex, fogged, pixels, view, tail);
         // Safe rows of a paletted texture go eight at a time.
         lanes.rows[filled] = &r;
         lanes.fogged[filled] = fogged;
@@ -139,21 +158,23 @@ bool non_negative_over(const AxisSplit& s, int from, int to) {
 // GENERAL over the hull of the lanes' GENERAL columns; on either side of it
 // NON_NEGATIVE where every lane is at 0 or above there, else NEGATIVE.
 AxisSplit split_lanes(const FloorLanes& lanes, bool y_axis, int32_t side) {
+    const int width = lanes.view.width;
     AxisSplit splits[FLOOR_LANES];
-    int begin = SCREEN_WIDTH, end = 0;
+    int begin = width, end = 0;
     for (int l = 0; l < FLOOR_LANES; ++l) {
         const FloorRow& r = *lanes.rows[l];
-        splits[l] = y_axis ? split_axis(r.pos.y, r.step.y, side) : split_axis(r.pos.x, r.step.x, side);
+        splits[l] = y_axis ? split_axis(r.pos.y, r.step.y, side, width)
+                           : split_axis(r.pos.x, r.step.x, side, width);
         if (splits[l].begin < splits[l].end) {
             begin = std::min(begin, splits[l].begin);
             end = std::max(end, splits[l].end);
         }
     }
-    if (begin > end) begin = end = SCREEN_WIDTH;  // no lane needs GENERAL anywhere
+    if (begin > end) begin = end = width;  // no lane needs GENERAL anywhere
     bool before = true, after = true;
     for (const AxisSplit& s : splits) {
         before = before && non_negative_over(s, 0, begin);
-        after = after && non_negative_over(s, end, SCREEN_WIDTH);
+        after = after && non_negative_over(s, end, width);
     }
     return AxisSplit{begin, end, before ? FloorAxis::NON_NEGATIVE : FloorAxis::NEGATIVE,
                      after ? FloorAxis::NON_NEGATIVE : FloorAxis::NEGATIVE};
@@ -187,7 +208,8 @@ FloorPlan plan_floor_rows(const FloorLanes& lanes, const PreparedTexture& tex, i
 
 FloorCover floor_cover(const WallFrame& walls) {
     FloorCover c;
-    for (int b = 0; b < FLOOR_BLOCKS; ++b) {
+    c.blocks = walls.view.width / FLOOR_BLOCK;
+    for (int b = 0; b < c.blocks; ++b) {
         const int32_t* hidden = walls.floor_hidden + b * FLOOR_BLOCK;
         c.hidden[b] = *std::min_element(hidden, hidden + FLOOR_BLOCK);
     }

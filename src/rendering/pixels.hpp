@@ -1,6 +1,7 @@
 // Frame-buffer pixels as the kernels move them: whole 32-bit words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -14,8 +15,9 @@ inline uint32_t bits(Colour c) {
     return v;
 }
 
-inline uint32_t* row_of(Colour* pixels, int y) {
-    return reinterpret_cast<uint32_t*>(pixels + y * SCREEN_WIDTH);
+// Row y of a frame `width` pixels wide.
+inline uint32_t* row_of(Colour* pixels, int width, int y) {
+    return reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * width);
 }
 
 }  // namespace rc

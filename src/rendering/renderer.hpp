@@ -47,6 +47,7 @@ struct Renderer {
     const PreparedTexture& floor() const { return floor_index < 0 ? missing : world_texture(floor_index); }
 
     const Kernels& kernels;
+    ViewSize view;  // the frame's size; view_size_ok holds for it
     PreparedTexture missing;
     PreparedTable world;  // the prepared table; empty for an absent one
     PreparedTable sprite_own;

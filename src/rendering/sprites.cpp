@@ -12,9 +12,6 @@ namespace rc {
 
 namespace {
 
-constexpr int64_t LAST_ROW = SCREEN_HEIGHT - 1;
-constexpr int64_t LAST_COLUMN = SCREEN_WIDTH - 1;
-
 // Sizes come out of a saturated conversion; |INT32_MIN| saturates as well.
 int64_t saturated_abs(int32_t v) {
     return v == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
@@ -28,37 +25,38 @@ int64_t divided_size(int64_t base, double division) {
 // The texel arithmetic of the stripes and rows, in an integer type wide
 // enough for the sprite and texture sizes at hand.
 template <typename Int>
-void texel_coordinates(const SpriteScreen& s, int32_t tex_w, int32_t tex_h, const int32_t* xs, int n_xs,
-                       int64_t* tex_x, int64_t* row_base) {
+void texel_coordinates(const SpriteScreen& s, int32_t tex_w, int32_t tex_h, int horizon, const int32_t* xs,
+                       int n_xs, int64_t* tex_x, int64_t* row_base) {
     for (int k = 0; k < n_xs; ++k) {
         Int num = static_cast<Int>(xs[k] - s.left) * tex_w * 256;
         tex_x[k] = static_cast<int64_t>(num / s.width / 256);
     }
     for (int64_t y = s.draw_start_y; y < s.draw_end_y; ++y) {
-        Int d = static_cast<Int>(y - s.z_move) * 256 - SCREEN_HEIGHT * 128 + static_cast<Int>(s.height) * 128;
+        Int d = static_cast<Int>(y - s.z_move) * 256 - Int{horizon} * 256 + static_cast<Int>(s.height) * 128;
         Int tex_y = d * tex_h / s.height / 256;
         row_base[y - s.draw_start_y] = static_cast<int64_t>(tex_y) * tex_w;
     }
 }
 
 void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedTexture& tex, double fog_distance,
-                 Colour* pixels, const double* z_buffer) {
+                 ViewSize view, Colour* pixels, const double* z_buffer) {
     // Stripes in front of their column's wall; column 0 is never drawn.
-    int32_t xs[SCREEN_WIDTH];
+    int32_t xs[MAX_VIEW_WIDTH];
     int n_xs = 0;
     const int64_t first = s.draw_start_x < 1 ? 1 : s.draw_start_x;
-    for (int64_t stripe = first; stripe < s.draw_end_x && stripe <= LAST_COLUMN; ++stripe)
+    const int64_t last_column = view.width - 1;
+    for (int64_t stripe = first; stripe < s.draw_end_x && stripe <= last_column; ++stripe)
         if (s.transform.y < z_buffer[stripe]) xs[n_xs++] = static_cast<int32_t>(stripe);
     if (n_xs == 0 || s.draw_start_y >= s.draw_end_y) return;
 
-    int64_t tex_x[SCREEN_WIDTH];
-    int64_t row_base[SCREEN_HEIGHT];
+    int64_t tex_x[MAX_VIEW_WIDTH];
+    int64_t row_base[MAX_VIEW_HEIGHT];
     // (stripe - left) and the row term stay below 2^40, so 64 bits hold the
     // products for any texture side below 2^22.
     if (tex.width < (1 << 22) && tex.height < (1 << 22))
-        texel_coordinates<int64_t>(s, tex.width, tex.height, xs, n_xs, tex_x, row_base);
+        texel_coordinates<int64_t>(s, tex.width, tex.height, view.horizon(), xs, n_xs, tex_x, row_base);
     else
-        texel_coordinates<__int128>(s, tex.width, tex.height, xs, n_xs, tex_x, row_base);
+        texel_coordinates<__int128>(s, tex.width, tex.height, view.horizon(), xs, n_xs, tex_x, row_base);
 
     const float t = fog_factor(sprite.player_dist, fog_distance);
     const uint64_t texel_count = static_cast<uint64_t>(int64_t{tex.width} * tex.height);
@@ -79,8 +77,8 @@ void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedText
         int32_t x, n;
         int64_t tex_x;
     };
-    Run runs[SCREEN_WIDTH];
-    Segment segs[SCREEN_WIDTH];
+    Run runs[MAX_VIEW_WIDTH];
+    Segment segs[MAX_VIEW_WIDTH];
     int n_runs = 0, n_segs = 0;
     int64_t min_tx = tex_x[0], max_tx = tex_x[0];
     for (int k = 0; k < n_xs; ++k) {
@@ -97,8 +95,8 @@ void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedText
         max_tx = std::max(max_tx, tex_x[k]);
     }
 
-    uint32_t colour[SCREEN_WIDTH];  // per segment, for the current texture row
-    uint8_t keep[SCREEN_WIDTH];     // not transparent and inside the texture
+    uint32_t colour[MAX_VIEW_WIDTH];  // per segment, for the current texture row
+    uint8_t keep[MAX_VIEW_WIDTH];     // not transparent and inside the texture
     uint8_t opaque[256];
     if (tex.paletted)
         for (int i = 0; i < tex.colours; ++i) opaque[i] = !tex.transparent[i];
@@ -145,7 +143,7 @@ void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedText
     const uint32_t* painted = nullptr;
     for (int64_t y = s.draw_start_y; y < s.draw_end_y; ++y) {
         const int64_t base = row_base[y - s.draw_start_y];
-        uint32_t* row = reinterpret_cast<uint32_t*>(pixels + y * SCREEN_WIDTH);
+        uint32_t* row = reinterpret_cast<uint32_t*>(pixels + y * view.width);
         if (!have_row || base != row_tex_base) {
             have_row = true;
             row_tex_base = base;
@@ -163,8 +161,8 @@ void draw_sprite(const SpriteScreen& s, const Sprite& sprite, const PreparedText
 
 }  // namespace
 
-SpriteCamera::SpriteCamera(const Player& player)
-    : pos(player.pos), dir(angle_to_cart(player.dir)), plane(player.camera_plane) {
+SpriteCamera::SpriteCamera(const Player& player, ViewSize view)
+    : pos(player.pos), dir(angle_to_cart(player.dir)), plane(player.camera_plane), view(view) {
     inverse_determinant = 1.0 / (plane.x * dir.y - plane.y * dir.x);
 }
 
@@ -182,20 +180,21 @@ SpriteScreen SpriteCamera::screen(const Sprite& sprite) const {
     if (!s.visible) return s;
 
     s.z_move = to_i32(sprite.z / s.transform.y);
-    s.screen_x = to_i32((s.transform.x / s.transform.y + 1.0) * (SCREEN_WIDTH / 2.0));
-    const int64_t base = saturated_abs(to_i32(SCREEN_HEIGHT / s.transform.y));
+    s.screen_x = to_i32((s.transform.x / s.transform.y + 1.0) * (view.width / 2.0));
+    const int64_t base = saturated_abs(to_i32(view.scale() / s.transform.y));
 
+    const int64_t horizon = view.horizon(), last_row = view.height - 1, last_column = view.width - 1;
     s.height = divided_size(base, sprite.uv_scale_division.y);
-    s.draw_start_y = s.z_move + (-s.height) / 2 + HORIZON;
+    s.draw_start_y = s.z_move + (-s.height) / 2 + horizon;
     if (s.draw_start_y < 0) s.draw_start_y = 0;
-    s.draw_end_y = s.z_move + s.height / 2 + HORIZON;
-    if (s.draw_end_y > LAST_ROW) s.draw_end_y = LAST_ROW;
+    s.draw_end_y = s.z_move + s.height / 2 + horizon;
+    if (s.draw_end_y > last_row) s.draw_end_y = last_row;
 
     s.width = divided_size(base, sprite.uv_scale_division.x);
     s.left = s.screen_x + (-s.width) / 2;
     s.draw_start_x = s.left < 0 ? 0 : s.left;
     s.draw_end_x = s.screen_x + s.width / 2;
-    if (s.draw_end_x > LAST_COLUMN) s.draw_end_x = LAST_COLUMN;
+    if (s.draw_end_x > last_column) s.draw_end_x = last_column;
     return s;
 }
 
@@ -209,7 +208,7 @@ void render_sprites(Renderer& renderer, const Player& player, SpriteList& sprite
     for (Sprite* s : sprites) s->player_dist = distance(player.pos, s->pos);
     renderer.sprite_order.sort(sprites);
 
-    const SpriteCamera camera(player);
+    const SpriteCamera camera(player, renderer.view);
     for (const Sprite* sprite : sprites) {
         // Behind the camera nothing is drawn: the rest of the screen's
         // arithmetic is not needed there.
@@ -220,7 +219,7 @@ void render_sprites(Renderer& renderer, const Player& player, SpriteList& sprite
 
         const PreparedTexture& tex = renderer.sprite_texture(static_cast<int64_t>(sprite->texture_index));
         if (!tex.usable) continue;
-        draw_sprite(s, *sprite, tex, renderer.fog_distance, pixels, z_buffer);
+        draw_sprite(s, *sprite, tex, renderer.fog_distance, renderer.view, pixels, z_buffer);
     }
 }
 

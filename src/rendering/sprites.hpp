@@ -33,7 +33,7 @@ struct SpriteScreen {
 // The player's view as every sprite of a frame shares it: the facing and
 // the inverse determinant of the camera, worked out once.
 struct SpriteCamera {
-    explicit SpriteCamera(const Player& player);
+    explicit SpriteCamera(const Player& player, ViewSize view = DEFAULT_VIEW);
     SpriteScreen screen(const Sprite& sprite) const;
     double depth(const Sprite& sprite) const;  // screen(sprite).transform.y
 
@@ -41,6 +41,7 @@ struct SpriteCamera {
     Vec2 dir;
     Vec2 plane;
     double inverse_determinant;
+    ViewSize view;
 };
 SpriteScreen sprite_screen(const Player& player, const Sprite& sprite);
 

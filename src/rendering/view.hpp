@@ -9,7 +9,7 @@
 namespace rc {
 
 // Sets every frame-buffer pixel to one colour.
-void fill_frame(Colour* pixels, Colour colour);
+void fill_frame(Colour* pixels, Colour colour, ViewSize view = DEFAULT_VIEW);
 
 // Background (where nothing else paints), floor and ceiling (when asked
 // for), walls, then sprites; the depth buffer is reset first.

@@ -17,8 +17,8 @@ namespace rc {
 // each band from its top row to its bottom one; the rows that all its
 // columns cover are whole lines, with no test.
 inline constexpr int BAND = 16;
-inline constexpr int BANDS = SCREEN_WIDTH / BAND;
-static_assert(SCREEN_WIDTH % BAND == 0);
+inline constexpr int MAX_BANDS = MAX_VIEW_WIDTH / BAND;
+static_assert(MAX_VIEW_WIDTH % BAND == 0 && SCREEN_WIDTH % BAND == 0);
 
 // Textured columns are drawn in groups of this many screen columns: the
 // group's fogged texture columns stay in the first level cache while its
@@ -29,35 +29,39 @@ inline constexpr int GROUP = 64;
 inline constexpr int TABLE_TEXELS = 1 << 16;
 
 // Flat spans as start, end and colour per column (an empty span elsewhere),
-// and textured columns in column order. About 300 KB: the renderer that owns
-// it lives on the heap.
+// and textured columns in column order, for views up to the largest. About
+// 3 MB, of which a view touches its own columns: the renderer that owns it
+// lives on the heap.
 struct WallFrame {
-    Vec2 ray_dir[SCREEN_WIDTH];  // the column's ray
-    RaycastHit hit[SCREEN_WIDTH];
+    ViewSize view;                 // of the last cast
+    int bands;                     // whole bands of the view; the columns past them are its tail
+    Vec2 ray_dir[MAX_VIEW_WIDTH];  // the column's ray
+    RaycastHit hit[MAX_VIEW_WIDTH];
 
-    alignas(32) int32_t flat_start[SCREEN_WIDTH];
-    alignas(32) int32_t flat_end[SCREEN_WIDTH];
-    alignas(32) uint32_t flat_colour[SCREEN_WIDTH];
+    alignas(32) int32_t flat_start[MAX_VIEW_WIDTH];
+    alignas(32) int32_t flat_end[MAX_VIEW_WIDTH];
+    alignas(32) uint32_t flat_colour[MAX_VIEW_WIDTH];
     // Rows of each band that any of its flat columns covers, and that all do.
-    int32_t band_first[BANDS], band_last[BANDS], band_inner_first[BANDS], band_inner_last[BANDS];
+    int32_t band_first[MAX_BANDS], band_last[MAX_BANDS], band_inner_first[MAX_BANDS],
+        band_inner_last[MAX_BANDS];
 
-    // Per column, the floor row pairs (HORIZON + p and its mirror) that the
+    // Per column, the floor row pairs (horizon + p and its mirror) that the
     // column's wall paints over: those with p below this.
-    int32_t floor_hidden[SCREEN_WIDTH];
+    int32_t floor_hidden[MAX_VIEW_WIDTH];
 
     int first_row, last_row;  // the rows any span covers
 
     int n_textured;
-    const PreparedTexture* tex_image[SCREEN_WIDTH];
-    int32_t tex_column[SCREEN_WIDTH];
-    int32_t tex_start[SCREEN_WIDTH];
-    int32_t tex_end[SCREEN_WIDTH];
-    int64_t tex_x[SCREEN_WIDTH];
-    double tex_pos[SCREEN_WIDTH];  // at the span's first row
-    double tex_step[SCREEN_WIDTH];
-    float tex_t[SCREEN_WIDTH];
-    int32_t tex_table[SCREEN_WIDTH];  // where the entry's fogged column starts in the table
-    uint32_t table[TABLE_TEXELS];     // the fogged columns of the group being drawn
+    const PreparedTexture* tex_image[MAX_VIEW_WIDTH];
+    int32_t tex_column[MAX_VIEW_WIDTH];
+    int32_t tex_start[MAX_VIEW_WIDTH];
+    int32_t tex_end[MAX_VIEW_WIDTH];
+    int64_t tex_x[MAX_VIEW_WIDTH];
+    double tex_pos[MAX_VIEW_WIDTH];  // at the span's first row
+    double tex_step[MAX_VIEW_WIDTH];
+    float tex_t[MAX_VIEW_WIDTH];
+    int32_t tex_table[MAX_VIEW_WIDTH];  // where the entry's fogged column starts in the table
+    uint32_t table[TABLE_TEXELS];       // the fogged columns of the group being drawn
 };
 
 // The rows of band b that every one of its flat columns covers, inside the

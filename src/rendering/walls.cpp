@@ -14,12 +14,11 @@ namespace rc {
 
 namespace {
 
-constexpr int LAST_ROW = SCREEN_HEIGHT - 1;  // never part of a wall
-
 // Rows of the band that only some of its columns cover: each pixel takes
 // its column's colour where the column's span covers the row and keeps its
 // own elsewhere, four columns a vector.
 void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     constexpr int QUADS = BAND / 4;
     const int x0 = b * BAND;
     Quad start[QUADS], end[QUADS], colour[QUADS];
@@ -29,7 +28,7 @@ void flat_band_rows(const WallFrame& w, int b, int y0, int y1, Colour* pixels) {
         colour[q] = load_quad(w.flat_colour + x0 + 4 * q);
     }
     for (int y = y0; y < y1; ++y) {
-        uint32_t* row = row_of(pixels, y) + x0;
+        uint32_t* row = row_of(pixels, width, y) + x0;
         for (int q = 0; q < QUADS; ++q) {
             const Quad covered = (start[q] <= y) & (y < end[q]);
             store_quad(row + 4 * q, (colour[q] & covered) | (load_quad(row + 4 * q) & ~covered));
@@ -83,11 +82,12 @@ bool build_tables(WallFrame& w, const PreparedTexture& tex, int k0, int k1, cons
 // the tables), column by column. The texture position stays within
 // [0, 1.5 height], so to_i32 only keeps a broken image harmless.
 void fogged_columns(WallFrame& w, const PreparedTexture& tex, int k0, int k1, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     const int32_t hm = tex.height - 1;
     for (int k = k0; k < k1; ++k) {
         double pos = w.tex_pos[k];
-        uint32_t* out = row_of(pixels, w.tex_start[k]) + w.tex_column[k];
-        for (int y = w.tex_start[k]; y < w.tex_end[k]; ++y, out += SCREEN_WIDTH) {
+        uint32_t* out = row_of(pixels, width, w.tex_start[k]) + w.tex_column[k];
+        for (int y = w.tex_start[k]; y < w.tex_end[k]; ++y, out += width) {
             const int64_t ty = to_i32(pos) & hm;
             *out = bits(apply_fog(tex.texels[ty * tex.width + w.tex_x[k]], w.tex_t[k]));
             pos += w.tex_step[k];
@@ -114,6 +114,7 @@ void fogged_column_portable(const uint8_t* index, int32_t height, const Colour* 
 }
 
 void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     const FlatBandRows r = flat_band_rows_of(w, b);
     const int x0 = b * BAND;
     flat_band_rows(w, b, r.first, r.inner_first, pixels);
@@ -121,7 +122,7 @@ void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
     Quad colour[BAND / 4];
     for (int q = 0; q < BAND / 4; ++q) colour[q] = load_quad(w.flat_colour + x0 + 4 * q);
     for (int y = r.inner_first; y < r.inner_last; ++y)
-        for (int q = 0; q < BAND / 4; ++q) store_quad(row_of(pixels, y) + x0 + 4 * q, colour[q]);
+        for (int q = 0; q < BAND / 4; ++q) store_quad(row_of(pixels, width, y) + x0 + 4 * q, colour[q]);
     flat_band_rows(w, b, r.inner_last, r.last, pixels);
 }
 
@@ -129,16 +130,17 @@ void flat_band_portable(const WallFrame& w, int b, Colour* pixels) {
 // texture positions are the run's own, from tex_pos, and a row outside a
 // column's span leaves its pixel and its position alone.
 void textured_run_portable(const WallFrame& w, const PreparedTexture& tex, int ka, int kb, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     const int32_t hm = tex.height - 1;
     double pos[RUN];
-    int y0 = SCREEN_HEIGHT, y1 = 0;
+    int y0 = w.view.height, y1 = 0;
     for (int k = ka; k < kb; ++k) {
         pos[k - ka] = w.tex_pos[k];
         y0 = std::min(y0, w.tex_start[k]);
         y1 = std::max(y1, w.tex_end[k]);
     }
     for (int y = y0; y < y1; ++y) {
-        uint32_t* row = row_of(pixels, y);
+        uint32_t* row = row_of(pixels, width, y);
         for (int k = ka; k < kb; ++k) {
             if (y < w.tex_start[k] || y >= w.tex_end[k]) continue;
             double& p = pos[k - ka];
@@ -148,15 +150,17 @@ void textured_run_portable(const WallFrame& w, const PreparedTexture& tex, int k
     }
 }
 
-WallSpan wall_span(double perp_wall_dist) {
+WallSpan wall_span(double perp_wall_dist, ViewSize view) {
     // Saturating: near distance 0 the height is the int32 maximum, and the
     // halvings below cannot overflow.
-    const int64_t line_height = perp_wall_dist == 0.0 ? SCREEN_HEIGHT
-                                                      : to_i32(SCREEN_HEIGHT / perp_wall_dist);
-    int64_t start = -line_height / 2 + HORIZON;
-    int64_t end = line_height / 2 + HORIZON;
+    const double scale = view.scale();
+    const int64_t line_height = perp_wall_dist == 0.0 ? to_i32(scale) : to_i32(scale / perp_wall_dist);
+    const int64_t horizon = view.horizon();
+    const int64_t last_row = view.height - 1;  // never part of a wall
+    int64_t start = -line_height / 2 + horizon;
+    int64_t end = line_height / 2 + horizon;
     if (start < 0) start = 0;
-    if (end > LAST_ROW) end = LAST_ROW;
+    if (end > last_row) end = last_row;
     return WallSpan{static_cast<int32_t>(line_height), static_cast<int32_t>(start),
                     static_cast<int32_t>(end)};
 }
@@ -171,17 +175,26 @@ double wall_texture_step(const WallSpan& span, int32_t height) {
     return static_cast<double>(height) / span.line_height;
 }
 
-double wall_texture_start(const WallSpan& span, int32_t height) {
-    const int64_t skipped = int64_t{span.draw_start} - HORIZON + span.line_height / 2;
+double wall_texture_start(const WallSpan& span, int32_t height, ViewSize view) {
+    const int64_t skipped = int64_t{span.draw_start} - view.horizon() + span.line_height / 2;
     return static_cast<double>(skipped) * wall_texture_step(span, height);
 }
 
 namespace {
 
-// Rows draw_start <= y < draw_end cover the pairs HORIZON + p and
-// HORIZON - 1 - p for p < min(HORIZON - draw_start, draw_end - HORIZON).
-int32_t hidden_pairs(const WallSpan& s) {
-    return std::max(0, std::min(HORIZON - s.draw_start, s.draw_end - HORIZON));
+// Rows draw_start <= y < draw_end cover the floor rows horizon + p and
+// their ceiling mirrors for p < min(horizon - draw_start, draw_end - horizon)
+// (with an odd height the mirror of horizon + p is one row lower, and the
+// wall covers it all the same).
+int32_t hidden_pairs(const WallSpan& s, int horizon) {
+    return std::max(0, std::min(horizon - s.draw_start, s.draw_end - horizon));
+}
+
+// The flat spans of the columns past the view's whole bands.
+void flat_tail(const WallFrame& w, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
+    for (int x = w.bands * BAND; x < width; ++x)
+        for (int y = w.flat_start[x]; y < w.flat_end[x]; ++y) row_of(pixels, width, y)[x] = w.flat_colour[x];
 }
 
 }  // namespace
@@ -193,12 +206,15 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
     const Vec2 span = fov_right - fov_left;
 
     WallFrame& w = renderer.walls;
+    const ViewSize view = renderer.view;
+    const int width = view.width, horizon = view.horizon();
+    w.view = view;
+    w.bands = width / BAND;
     w.n_textured = 0;
-    int first_row = SCREEN_HEIGHT, last_row = 0;
-    for (int i = 0; i < SCREEN_WIDTH; ++i)
-        w.ray_dir[i] = fov_left + span * (i / static_cast<double>(SCREEN_WIDTH));
-    renderer.kernels.cast_rays(map, player.pos, w.ray_dir, SCREEN_WIDTH, w.hit);
-    for (int i = 0; i < SCREEN_WIDTH; ++i) {
+    int first_row = view.height, last_row = 0;
+    for (int i = 0; i < width; ++i) w.ray_dir[i] = fov_left + span * (i / static_cast<double>(width));
+    renderer.kernels.cast_rays(map, player.pos, w.ray_dir, width, w.hit);
+    for (int i = 0; i < width; ++i) {
         w.flat_start[i] = w.flat_end[i] = 0;
         w.floor_hidden[i] = 0;
 
@@ -207,7 +223,7 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
         if (!hit.hit) continue;
 
         const double perp_wall_dist = hit.dist;
-        const WallSpan s = wall_span(perp_wall_dist);
+        const WallSpan s = wall_span(perp_wall_dist, view);
         const MapCell v = map.at(hit.map_pos[0], hit.map_pos[1]);
         z_buffer[i] = perp_wall_dist;
         if (s.draw_start >= s.draw_end) continue;
@@ -216,7 +232,7 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
             w.flat_start[i] = s.draw_start;
             w.flat_end[i] = s.draw_end;
             w.flat_colour[i] = bits(v == 2 ? WALL_COLOUR_2 : WALL_COLOUR_3);
-            w.floor_hidden[i] = hidden_pairs(s);
+            w.floor_hidden[i] = hidden_pairs(s, horizon);
             first_row = std::min(first_row, s.draw_start);
             last_row = std::max(last_row, s.draw_end);
             continue;
@@ -237,10 +253,10 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
         w.tex_start[k] = s.draw_start;
         w.tex_end[k] = s.draw_end;
         w.tex_x[k] = tex_x;
-        w.tex_pos[k] = wall_texture_start(s, tex->height);
+        w.tex_pos[k] = wall_texture_start(s, tex->height, view);
         w.tex_step[k] = wall_texture_step(s, tex->height);
         w.tex_t[k] = fog_factor(perp_wall_dist, renderer.fog_distance);
-        w.floor_hidden[i] = hidden_pairs(s);
+        w.floor_hidden[i] = hidden_pairs(s, horizon);
         first_row = std::min(first_row, s.draw_start);
         last_row = std::max(last_row, s.draw_end);
     }
@@ -253,8 +269,8 @@ void draw_walls(Renderer& renderer, Colour* pixels) {
     const int first_row = w.first_row, last_row = w.last_row;
     if (first_row >= last_row) return;
 
-    for (int b = 0; b < BANDS; ++b) {
-        int y0 = SCREEN_HEIGHT, y1 = 0, inner0 = 0, inner1 = SCREEN_HEIGHT;
+    for (int b = 0; b < w.bands; ++b) {
+        int y0 = w.view.height, y1 = 0, inner0 = 0, inner1 = w.view.height;
         for (int x = b * BAND; x < (b + 1) * BAND; ++x) {
             inner0 = std::max(inner0, w.flat_start[x]);
             inner1 = std::min(inner1, w.flat_end[x]);
@@ -269,8 +285,9 @@ void draw_walls(Renderer& renderer, Colour* pixels) {
     }
     // Band by band: each row of a band is one cache line of the frame.
     const Kernels& kernels = renderer.kernels;
-    for (int b = 0; b < BANDS; ++b)
+    for (int b = 0; b < w.bands; ++b)
         if (w.band_first[b] < w.band_last[b]) kernels.flat_band(w, b, pixels);
+    flat_tail(w, pixels);
     for (int k0 = 0; k0 < w.n_textured;) {
         const int group = w.tex_column[k0] / GROUP;
         int k1 = k0 + 1;

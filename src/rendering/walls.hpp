@@ -24,7 +24,7 @@ struct WallSpan {
     int32_t draw_start;
     int32_t draw_end;
 };
-WallSpan wall_span(double perp_wall_dist);
+WallSpan wall_span(double perp_wall_dist, ViewSize view = DEFAULT_VIEW);
 
 // Texture column for the fractional hit position along the face, mirrored
 // for the faces seen from the side where the texture would read backwards.
@@ -32,7 +32,7 @@ int64_t wall_texture_column(double wall_x, int32_t width, int32_t side, Vec2 ray
 
 // Texture row position at draw_start, and its increment per row.
 double wall_texture_step(const WallSpan& span, int32_t height);
-double wall_texture_start(const WallSpan& span, int32_t height);
+double wall_texture_start(const WallSpan& span, int32_t height, ViewSize view = DEFAULT_VIEW);
 
 // Flat walls: value 2, and 3 or more.
 inline constexpr Colour WALL_COLOUR_2{255, 100, 100, 255};

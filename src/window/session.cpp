@@ -129,6 +129,7 @@ int run_session(const Session& session) {
     options.target_fps = settings.view.fps;
     options.minimap_fit = settings.view.minimap == ViewSettings::Minimap::FIT;
     options.listener = &sound;
+    if (settings.view.resolution == ViewSettings::Resolution::SIZE) options.view = settings.view.size;
     const int status = run_game(&hooks, options);
     if (status != 0 || hooks.failed()) return status == 0 ? 1 : status;
     // Finished: the closing line says that nothing was cut.

@@ -17,6 +17,7 @@
 
 #include <toml++/toml.h>
 
+#include "model/view_size.hpp"
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
 #include "window/key_names.hpp"
@@ -209,6 +210,23 @@ void read_gamepad(const toml::table& t, GamepadSettings& g) {
     }
 }
 
+// "design", "window" or "WxH".
+void read_resolution(const toml::node& n, ViewSettings& v) {
+    const std::string rule = std::string("view.resolution must be \"design\", \"window\" or \"") +
+                             VIEW_SIZE_RULE + "\"";
+    if (!n.is_string()) throw Fault{line_of(n), rule};
+    const std::string text = *n.value<std::string>();
+    if (text == "design") {
+        v.resolution = ViewSettings::Resolution::BUILT_IN;
+    } else if (text == "window") {
+        v.resolution = ViewSettings::Resolution::WINDOW;
+    } else if (parse_view_size(text, v.size)) {
+        v.resolution = ViewSettings::Resolution::SIZE;
+    } else {
+        throw Fault{line_of(n), rule + ", not \"" + shown(text) + "\""};
+    }
+}
+
 void read_view(const toml::table& t, ViewSettings& v) {
     for (auto&& [key, node] : t) {
         const std::string k(key.str());
@@ -231,6 +249,8 @@ void read_view(const toml::table& t, ViewSettings& v) {
             v.minimap = choice(node, "view.minimap", {"classic", "fit"}) == "fit"
                             ? ViewSettings::Minimap::FIT
                             : ViewSettings::Minimap::CLASSIC;
+        } else if (k == "resolution") {
+            read_resolution(node, v);
         } else {
             throw Fault{line_of(key), "unknown setting '" + k + "' in [view]"};
         }
@@ -374,6 +394,8 @@ std::string default_settings_text() {
          "fps = 60             # frame-rate cap; 0: none\n"
          "vsync = false        # wait for the monitor's refresh\n"
          "minimap = \"classic\"  # \"classic\": 50 pixels a cell; \"fit\": the whole map\n"
+         "resolution = \"design\" # the 3D view's pixels: \"design\" (800 x 450), \"window\" (the\n"
+         "                     # window's own), or \"WxH\" (from 160x90 to 7680x4320)\n"
          "\n"
          "[sound]\n"
          "enabled = true       # false: no audio device is opened, the game is silent\n"

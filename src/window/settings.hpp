@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "model/frame.hpp"
 
 namespace rc {
 
@@ -69,6 +70,9 @@ struct GamepadSettings {
 struct ViewSettings {
     enum class Scale { FIT, INTEGER };
     enum class Minimap { CLASSIC, FIT };
+    // The 3D view's pixels: 800 x 450, the window's own (following its
+    // size), or `size`.
+    enum class Resolution { BUILT_IN, WINDOW, SIZE };
     bool hud = false;
     bool fps_counter = false;
     double fov = DEFAULT_FOV;  // degrees; DEFAULT_FOV keeps the built-in camera plane
@@ -76,6 +80,8 @@ struct ViewSettings {
     int fps = 60;  // 0: no cap
     bool vsync = false;
     Minimap minimap = Minimap::CLASSIC;
+    Resolution resolution = Resolution::BUILT_IN;
+    ViewSize size = DEFAULT_VIEW;  // with Resolution::SIZE
 };
 
 struct SoundSettings {

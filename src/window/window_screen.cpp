@@ -1,5 +1,6 @@
 #include "window/window_screen.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <rlgl.h>
@@ -110,24 +111,46 @@ void WindowScreen::draw_into_window() {
 
 void WindowScreen::begin_picture() {
     fit_picture();
-    if (scaled_)
+    native_frame_ = false;
+    overlay_ = false;
+    if (scaled_) {
         draw_into_target();
-    else
+        // What was drawn into the target since the last picture (the
+        // collision step's boxes), which the view covers, goes now: a view
+        // copied into the window itself leaves the target out, or clears it
+        // for the HUD (overlay).
+        if (native_view_) rlDrawRenderBatchActive();
+    } else {
         draw_into_window();
+    }
+}
+
+void WindowScreen::overlay(bool any) {
+    overlay_ = any;
+    // Where the view went into the window itself, the HUD's target must let
+    // it show through.
+    if (native_frame_ && any) ClearBackground(Color{0, 0, 0, 0});
 }
 
 void WindowScreen::end_picture() {
-    if (scaled_) {
+    if (scaled_ && native_frame_ && !overlay_) {
+        draw_into_window();  // nothing over the view: the target stays out
+    } else if (scaled_) {
         draw_into_window();
-        ClearBackground(BACKGROUND_COLOR);
+        if (!native_frame_) ClearBackground(BACKGROUND_COLOR);
         // The target's rows run bottom up, hence the negative height.
         const Rectangle source{0, 0, static_cast<float>(WINDOW_WIDTH), -static_cast<float>(WINDOW_HEIGHT)};
         const Rectangle dest{static_cast<float>(picture_.x), static_cast<float>(picture_.y),
                              static_cast<float>(picture_.w), static_cast<float>(picture_.h)};
         // Copied, not blended: translucent minimap cells leave the target's
-        // alpha below 255, and blending would darken them a second time.
-        rlSetBlendFactors(RL_ONE, RL_ZERO, RL_FUNC_ADD);
-        BeginBlendMode(BLEND_CUSTOM);
+        // alpha below 255, and blending would darken them a second time. Over
+        // a view copied in 1:1 the HUD is laid with its alpha.
+        if (native_frame_) {
+            BeginBlendMode(BLEND_ALPHA);
+        } else {
+            rlSetBlendFactors(RL_ONE, RL_ZERO, RL_FUNC_ADD);
+            BeginBlendMode(BLEND_CUSTOM);
+        }
         DrawTexturePro(target_.texture, source, dest, Vector2{0, 0}, 0.0f, WHITE_TINT);
         EndBlendMode();
     }
@@ -163,9 +186,35 @@ void WindowScreen::window_closing() {
 // quad gives it. Under a software renderer the quad's per-pixel sampling is
 // most of a frame's cost; the copy is a plain scaled copy.
 bool WindowScreen::present_frame(const Texture2D& frame) {
-    if (scaled_ || copy_failed_) return false;
+    if (copy_failed_) return false;
+    // The window's size as fit_picture reads it: in borderless fullscreen
+    // the render size can lag behind it.
+    const int w = GetScreenWidth(), h = GetScreenHeight();
+    if (!scaled_) return blit_frame(frame, GetRenderWidth(), GetRenderHeight());
+    // A view of the window's own pixels goes in 1:1, beneath the target.
+    if (!native_view_ || frame.width != w || frame.height != h || !blit_frame(frame, w, h)) return false;
+    rlEnableFramebuffer(target_.id);
+    native_frame_ = true;
+    return true;
+}
+
+bool WindowScreen::view_size(ViewSize& out) const {
+    if (!native_view_) return false;
+    out = ViewSize{std::clamp(GetScreenWidth(), MIN_VIEW_WIDTH, MAX_VIEW_WIDTH),
+                   std::clamp(GetScreenHeight(), MIN_VIEW_HEIGHT, MAX_VIEW_HEIGHT)};
+    return true;
+}
+
+// The frame's texture into the window's w x h pixels, rows flipped; its
+// framebuffer is made again when the frame's texture was (a new view size).
+bool WindowScreen::blit_frame(const Texture2D& frame, int w, int h) {
+    if (frame_fbo_ != 0 && frame_fbo_texture_ != frame.id) {
+        rlUnloadFramebuffer(frame_fbo_);
+        frame_fbo_ = 0;
+    }
     if (frame_fbo_ == 0) {
         frame_fbo_ = rlLoadFramebuffer();
+        frame_fbo_texture_ = frame.id;
         if (frame_fbo_ != 0)
             rlFramebufferAttach(frame_fbo_, frame.id, RL_ATTACHMENT_COLOR_CHANNEL0, RL_ATTACHMENT_TEXTURE2D,
                                 0);
@@ -181,8 +230,7 @@ bool WindowScreen::present_frame(const Texture2D& frame) {
     rlDrawRenderBatchActive();
     rlBindFramebuffer(RL_READ_FRAMEBUFFER, frame_fbo_);
     rlBindFramebuffer(RL_DRAW_FRAMEBUFFER, 0);
-    rlBlitFramebuffer(0, 0, frame.width, frame.height, 0, GetRenderHeight(), GetRenderWidth(), 0,
-                      GL_COLOR_BUFFER_BIT_MASK);
+    rlBlitFramebuffer(0, 0, frame.width, frame.height, 0, h, w, 0, GL_COLOR_BUFFER_BIT_MASK);
     rlBindFramebuffer(RL_READ_FRAMEBUFFER, 0);
     return true;
 }

@@ -19,7 +19,9 @@ class WindowScreen : public Screen {
 public:
     // Screenshots go to shots_folder (the folder the game was started in).
     WindowScreen(const std::filesystem::path& shots_folder, const Settings& settings)
-        : shots_folder_(shots_folder.string()), settings_(settings) {}
+        : shots_folder_(shots_folder.string()),
+          settings_(settings),
+          native_view_(settings.view.resolution == ViewSettings::Resolution::WINDOW) {}
 
     void window_opened() override;
     void begin_picture() override;
@@ -28,7 +30,9 @@ public:
     void window_closing() override;
     bool help_held() override;
     bool present_frame(const Texture2D& frame) override;
-    bool picture_covers_window() const override { return !scaled_; }
+    bool picture_covers_window() const override { return !scaled_ || native_view_; }
+    bool view_size(ViewSize& out) const override;
+    void overlay(bool any) override;
 
 private:
     void keep_on_monitor();
@@ -37,6 +41,7 @@ private:
     void draw_into_target();
     void draw_into_window();
     void save_screenshot();
+    bool blit_frame(const Texture2D& frame, int to_w, int to_h);
 
     std::string shots_folder_;
     Settings settings_;
@@ -59,7 +64,16 @@ private:
     // The frame's texture as a framebuffer the window's picture is copied
     // from (0: none yet); copy_failed_ once it could not be made.
     unsigned frame_fbo_ = 0;
+    unsigned frame_fbo_texture_ = 0;  // the texture frame_fbo_ reads
     bool copy_failed_ = false;
+    // With resolution = "window" the 3D view has the window's own pixels and
+    // is copied into it 1:1; the minimap and the HUD are drawn into the
+    // 1600 x 900 target as in any scaled window, cleared to transparent, and
+    // laid over it. native_frame_: this picture's view went in that way.
+    // overlay_: the HUD draws over it, and the target is laid over the window.
+    bool native_view_ = false;
+    bool native_frame_ = false;
+    bool overlay_ = false;
     bool drawing_into_target_ = false;
 };
 

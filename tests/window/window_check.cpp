@@ -1,5 +1,8 @@
 // Checks on screenshots of the real window:
 //   window-check scaled SHOT FRAME   every window pixel is the frame pixel (x/2, y/2)
+//   window-check same SHOT FRAME     every window pixel is the frame pixel (x, y)
+//   window-check over SHOT FRAME X0 Y0 X1 Y1   the same outside the box x0 <= x < x1,
+//                                    y0 <= y < y1, and something else drawn inside it
 //   window-check minimap SHOT        the start state's minimap marker and lines are there
 //   window-check near SHOT PICTURE   the shot is the replay tool's picture of the window,
 //                                    but for at most 0.5% of its pixels (the card's lines
@@ -31,25 +34,42 @@ bool same_rgb(const unsigned char* a, const unsigned char* b) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-int scaled(const char* shot_path, const char* frame_path) {
+// Each frame pixel a k x k block of the window.
+int scaled(const char* shot_path, const char* frame_path, int k) {
     Picture shot(shot_path), frame(frame_path);
     if (!shot.px || !frame.px) return std::fprintf(stderr, "cannot read the pictures\n"), 1;
-    if (shot.w != frame.w * 2 || shot.h != frame.h * 2)
+    if (shot.w != frame.w * k || shot.h != frame.h * k)
         return std::fprintf(stderr, "sizes %dx%d and %dx%d\n", shot.w, shot.h, frame.w, frame.h), 1;
     long wrong = 0;
     for (int y = 0; y < shot.h; ++y) {
         for (int x = 0; x < shot.w; ++x) {
             const unsigned char* s = shot.at(x, y);
-            const unsigned char* f = frame.at(x / 2, y / 2);
+            const unsigned char* f = frame.at(x / k, y / k);
             if (!same_rgb(s, f)) {
                 if (wrong < 5)
                     std::fprintf(stderr, "window (%d, %d) is %d,%d,%d; frame (%d, %d) is %d,%d,%d\n", x, y,
-                                 s[0], s[1], s[2], x / 2, y / 2, f[0], f[1], f[2]);
+                                 s[0], s[1], s[2], x / k, y / k, f[0], f[1], f[2]);
                 ++wrong;
             }
         }
     }
     if (wrong) return std::fprintf(stderr, "%ld window pixels differ\n", wrong), 1;
+    return 0;
+}
+
+int over(const char* shot_path, const char* frame_path, int x0, int y0, int x1, int y1) {
+    Picture shot(shot_path), frame(frame_path);
+    if (!shot.px || !frame.px) return std::fprintf(stderr, "cannot read the pictures\n"), 1;
+    if (shot.w != frame.w || shot.h != frame.h)
+        return std::fprintf(stderr, "sizes %dx%d and %dx%d\n", shot.w, shot.h, frame.w, frame.h), 1;
+    long outside = 0, inside = 0;
+    for (int y = 0; y < shot.h; ++y)
+        for (int x = 0; x < shot.w; ++x) {
+            const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+            if (!same_rgb(shot.at(x, y), frame.at(x, y))) ++(in ? inside : outside);
+        }
+    if (outside) return std::fprintf(stderr, "%ld window pixels outside the box differ\n", outside), 1;
+    if (!inside) return std::fprintf(stderr, "nothing is drawn inside the box\n"), 1;
     return 0;
 }
 
@@ -183,13 +203,18 @@ int near(const char* shot_path, const char* picture_path) {
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "scaled" && argc == 4) return scaled(argv[2], argv[3]);
+    if (mode == "scaled" && argc == 4) return scaled(argv[2], argv[3], 2);
+    if (mode == "same" && argc == 4) return scaled(argv[2], argv[3], 1);
+    if (mode == "over" && argc == 8)
+        return over(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                    std::atoi(argv[7]));
     if (mode == "minimap" && argc == 3) return minimap(argv[2]);
     if (mode == "fitted" && argc == 4) return fitted(argv[2], argv[3]);
     if (mode == "near" && argc == 4) return near(argv[2], argv[3]);
     if (mode == "integer" && argc == 5) return integer(argv[2], argv[3], std::atoi(argv[4]));
     std::fprintf(
         stderr,
-        "usage: window-check scaled SHOT FRAME | minimap SHOT | fitted SHOT PICTURE | near SHOT PICTURE\n");
+        "usage: window-check scaled SHOT FRAME | same SHOT FRAME | over SHOT FRAME X0 Y0 X1 Y1 | minimap SHOT | "
+        "fitted SHOT PICTURE | near SHOT PICTURE\n");
     return 2;
 }

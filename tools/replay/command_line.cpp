@@ -13,6 +13,7 @@
 
 #include "game/missing_image.hpp"
 #include "os/output_file.hpp"
+#include "model/view_size.hpp"
 #include "os/shown.hpp"
 
 namespace replay {
@@ -193,7 +194,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             return true;
         } else if (!options_end &&
                    (arg == "--trace" || arg == "--sounds" || arg == "--frames" || arg == "--window" ||
-                    arg == "--jobs" || arg == "--level" || arg == "--kernels")) {
+                    arg == "--jobs" || arg == "--level" || arg == "--kernels" || arg == "--size")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -208,6 +209,13 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             if (arg == "--kernels") {
                 if (!parse_kernels(argv[++i], out.kernels)) {
                     error = "--kernels needs portable, avx2 or avx512";
+                    return false;
+                }
+                continue;
+            }
+            if (arg == "--size") {
+                if (!rc::parse_view_size(argv[++i], out.size)) {
+                    error = std::string("--size needs ") + rc::VIEW_SIZE_RULE;
                     return false;
                 }
                 continue;

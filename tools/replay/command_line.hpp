@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/frame.hpp"
 #include "rendering/kernels.hpp"
 
 namespace replay {
@@ -23,6 +24,9 @@ struct CommandLine {
     // --kernels: the widest the processor has, up to these (they draw the
     // same pixels; the choice is for tests and measurements).
     rc::KernelSet kernels = rc::KernelSet::AVX512;
+    // --size: the 3D view's size for the frames and the window pictures (it
+    // changes no step of the simulation).
+    rc::ViewSize size = rc::DEFAULT_VIEW;
 };
 
 // The most workers --jobs may ask for.

@@ -1,5 +1,5 @@
 // raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N]
-// [--kernels SET] SCRIPT
+//                  [--kernels SET] [--size WxH] SCRIPT
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] "
-    "[--kernels SET] SCRIPT";
+    "[--kernels SET] [--size WxH] SCRIPT";
 constexpr const char* HELP =
     "  SCRIPT          the replay script (or a recording); - reads standard input\n"
     "  --level MAP     run it in the level of a map made in the Tiled editor (.tmx, .tmj)\n"
@@ -31,6 +31,8 @@ constexpr const char* HELP =
     "  --jobs N        threads that deflate the frames (default: one a core, one fewer from 3 cores, at most 8)\n"
     "  --kernels SET   portable, avx2 or avx512: the widest the processor has, up to SET (the default:\n"
     "                  avx512); every set draws the same pixels\n"
+    "  --size WxH      the 3D view's size in pixels, from 160x90 to 7680x4320 (default: 800x450); the\n"
+    "                  simulation and the trace are the same at every size\n"
     "  --              ends the options: a SCRIPT after it may begin with '-'\n"
     "  --help          show this text\n";
 
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     options.window_dir = cl.window_dir;
     options.jobs = cl.jobs;
     options.kernels = cl.kernels;
+    options.size = cl.size;
     replay::WriteCheck check;
     options.check = &check;
 

@@ -26,11 +26,13 @@ public:
         if (!options_.window_dir.empty()) {
             window_ = std::make_unique<FrameDumps>(options_.window_dir, rc::WINDOW_WIDTH, rc::WINDOW_HEIGHT,
                                                    jobs);
-            picture_ = std::make_unique<WindowPicture>(rc::WINDOW_WIDTH, rc::WINDOW_HEIGHT);
+            picture_ = std::make_unique<WindowPicture>(rc::WINDOW_WIDTH, rc::WINDOW_HEIGHT,
+                                                       options_.size.width);
             headless::keep_uploads(true);  // the picture scales the last one up
         }
         if (options_.frames_dir.empty()) return;
-        dumps_ = std::make_unique<FrameDumps>(options_.frames_dir, rc::SCREEN_WIDTH, rc::SCREEN_HEIGHT, jobs);
+        dumps_ = std::make_unique<FrameDumps>(options_.frames_dir, options_.size.width, options_.size.height,
+                                              jobs);
         headless::set_upload_sink([this](const Color* px, size_t n) { dumps_->uploaded(px, n); });
     }
 
@@ -124,6 +126,7 @@ int run_replay(const Script& script, const Options& options) {
     start.level = options.level;
     start.fallback_images = options.fallback_images;
     start.listener = &sounds;
+    start.view = options.size;
     int status = rc::run_game(&hooks, start);
     hooks.finish();
     rc::set_input_source(nullptr);

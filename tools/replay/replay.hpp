@@ -20,6 +20,7 @@ struct Options {
     std::string window_dir;                         // empty: no pictures of the window
     int jobs = 0;                                   // workers that make the frame dumps; 0: default_jobs()
     rc::KernelSet kernels = rc::KernelSet::AVX512;  // the widest the processor has, up to these
+    rc::ViewSize size = rc::DEFAULT_VIEW;           // the 3D view's
     rc::LoadedLevel* level = nullptr;               // null: the built-in level
     std::vector<std::string> fallback_images;       // as in StartOptions; empty: the start folder only
     // Where a failed write of the trace or a frame is kept; the run stops at

@@ -79,8 +79,8 @@ void WindowPicture::texture(const DrawCall& d, unsigned id) {
     if (id == 0) {
         const std::vector<Color>& up = headless::last_upload();
         if (up.empty()) return;
-        tw = 800;
-        th = static_cast<int>(up.size() / 800);
+        tw = frame_width_;
+        th = static_cast<int>(up.size() / static_cast<size_t>(frame_width_));
         texels = &up;
     } else if (!headless::texture_pixels(id, tw, th, texels)) {
         return;

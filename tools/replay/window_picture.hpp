@@ -14,7 +14,9 @@ namespace replay {
 
 class WindowPicture {
 public:
-    WindowPicture(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height) {}
+    // The frame texture (the last upload) is frame_width pixels wide.
+    WindowPicture(int width, int height, int frame_width)
+        : width_(width), height_(height), frame_width_(frame_width), pixels_(size_t(width) * height) {}
 
     // Paints the frame just run: its draws up to the frame's EndDrawing,
     // after the last frame's draws that came later (they are drawn into the
@@ -29,7 +31,7 @@ private:
     void texture(const headless::DrawCall& d, unsigned id);
     void blend(int x, int y, Color c);
 
-    int width_, height_;
+    int width_, height_, frame_width_;
     std::vector<Color> pixels_;
     std::vector<headless::DrawCall> carried_;
 };

@@ -47,6 +47,7 @@ struct Rows {
     const PreparedTexture& tex;
     const FloorCover& cover;
     int32_t p;       // the last lane's row pair
+    int stride;      // the frame's width
     uint32_t* f[L];  // the floor rows and their ceiling mirrors
     uint32_t* m[L];
     const int32_t* fogs[L];
@@ -82,6 +83,7 @@ __attribute__((target("avx2"))) void stretch_avx2(Chains& chains, const Rows& ro
     }
     const int32_t* hidden = rows.cover.hidden;
     const int32_t p = rows.p;
+    const ptrdiff_t stride = rows.stride;
 
     for (int b = begin; b < end; ++b) {
         if (hidden[b] > p) {
@@ -122,8 +124,8 @@ __attribute__((target("avx2"))) void stretch_avx2(Chains& chains, const Rows& ro
             v = _mm_insert_epi32(v, fog[index_bytes[idx[1][l]]], 1);
             v = _mm_insert_epi32(v, fog[index_bytes[idx[2][l]]], 2);
             v = _mm_insert_epi32(v, fog[index_bytes[idx[3][l]]], 3);
-            uint32_t* floor_out = SEQUENCE ? f[0] + l * SCREEN_WIDTH : f[l % K];
-            uint32_t* ceiling_out = SEQUENCE ? m[0] - l * SCREEN_WIDTH : m[l % K];
+            uint32_t* floor_out = SEQUENCE ? f[0] + l * stride : f[l % K];
+            uint32_t* ceiling_out = SEQUENCE ? m[0] - l * stride : m[l % K];
             _mm_storeu_si128(reinterpret_cast<__m128i*>(floor_out + b * FLOOR_BLOCK), v);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(ceiling_out + b * FLOOR_BLOCK), v);
         }
@@ -143,10 +145,10 @@ __attribute__((target("avx2"))) void rows_avx2(const FloorLanes& lanes, const Pr
         c.sx[g] = lanes_of(lanes, g, false, true, kx);
         c.sy[g] = lanes_of(lanes, g, true, true, ky);
     }
-    Rows rows{tex, cover, lanes.rows[L - 1]->y - HORIZON, {}, {}, {}};
+    Rows rows{tex, cover, lanes.rows[L - 1]->y - lanes.view.horizon(), lanes.view.width, {}, {}, {}};
     for (int l = 0; l < L; ++l) {
-        rows.f[l] = reinterpret_cast<uint32_t*>(floor_row(pixels, lanes.rows[l]->y));
-        rows.m[l] = reinterpret_cast<uint32_t*>(ceiling_row(pixels, lanes.rows[l]->y));
+        rows.f[l] = reinterpret_cast<uint32_t*>(floor_row(pixels, lanes.view, lanes.rows[l]->y));
+        rows.m[l] = reinterpret_cast<uint32_t*>(ceiling_row(pixels, lanes.view, lanes.rows[l]->y));
         rows.fogs[l] = reinterpret_cast<const int32_t*>(lanes.fogged[l]);
     }
     const FloorPlan plan = plan_floor_rows(lanes, tex, visible_blocks(lanes, cover));

@@ -45,6 +45,7 @@ struct Rows {
     const PreparedTexture& tex;
     const int32_t* hidden;
     int32_t p;       // the last lane's row pair
+    int stride;      // the frame's width
     uint32_t* f[L];  // the floor rows and their ceiling mirrors
     uint32_t* m[L];
     const int32_t* fogs[L];
@@ -52,6 +53,7 @@ struct Rows {
 
 // Where a block's pixels go, and the rows' fogged palettes.
 struct Out {
+    ptrdiff_t stride;
     uint32_t* f[L];
     uint32_t* m[L];
     const int32_t* fogs[L];
@@ -178,8 +180,8 @@ RC_AVX512_INLINE void block_bytes(const uint8_t* index, const uint32_t (*idx)[SP
 template <int COLOURS, bool SEQUENCE, bool MASKED>
 RC_AVX512_INLINE void row_pixels(const Out& out, int r, __m512i i, int x, __mmask16 keep) {
     const int32_t* fog = SEQUENCE ? out.fogs[0] + 256 * r : out.fogs[r];
-    uint32_t* f = (SEQUENCE ? out.f[0] + r * SCREEN_WIDTH : out.f[r]) + x;
-    uint32_t* m = (SEQUENCE ? out.m[0] - r * SCREEN_WIDTH : out.m[r]) + x;
+    uint32_t* f = (SEQUENCE ? out.f[0] + r * out.stride : out.f[r]) + x;
+    uint32_t* m = (SEQUENCE ? out.m[0] - r * out.stride : out.m[r]) + x;
     const __m512i v = COLOURS <= 16 ? _mm512_permutexvar_epi32(i, _mm512_loadu_si512(fog))
                                     : _mm512_permutex2var_epi32(_mm512_loadu_si512(fog), i,
                                                                 _mm512_loadu_si512(fog + 16));
@@ -326,15 +328,23 @@ RC_AVX512_INLINE void block_step(Chains& c, const Sides<POW2>& s, const __m128i 
 }
 
 // Cover blocks begin to end of the lanes' rows, SPAN columns a block (the
-// last may be shorter).
+// last may be shorter). A mask of 64 bits says which blocks are drawn: a
+// longer stretch (a view wider than 1024 columns) goes 64 blocks at a time.
 template <FloorAxis AX, FloorAxis AY, bool POW2, int COLOURS, bool SEQUENCE>
 RC_AVX512 void stretch_avx512(Chains& chains, const Rows& rows, const Lines& ln, int begin, int end) {
+    constexpr int MOST = 64 * COVERS;
+    if (end - begin > MOST) {
+        for (int b = begin; b < end; b += MOST)
+            stretch_avx512<AX, AY, POW2, COLOURS, SEQUENCE>(chains, rows, ln, b, std::min(b + MOST, end));
+        return;
+    }
     Chains c = chains;  // a copy the stores cannot alias, so that it stays in registers
     const Sides<POW2> s(rows.tex);
     const uint8_t* index = rows.tex.index.data();
     const int blocks = (end - begin + COVERS - 1) / COVERS;
     // Copies for the same reason.
     Out out;
+    out.stride = rows.stride;
 #pragma GCC unroll 8
     for (int r = 0; r < L; ++r) {
         out.f[r] = rows.f[r];
@@ -439,10 +449,10 @@ RC_AVX512 void rows_avx512(const FloorLanes& lanes, const PreparedTexture& tex, 
     const double ky = POW2 ? tex.height : 1.0;
     Chains c{lanes_of(lanes, false, false, kx), lanes_of(lanes, true, false, ky),
              lanes_of(lanes, false, true, kx), lanes_of(lanes, true, true, ky)};
-    Rows rows{tex, cover.hidden, lanes.rows[L - 1]->y - HORIZON, {}, {}, {}};
+    Rows rows{tex, cover.hidden, lanes.rows[L - 1]->y - lanes.view.horizon(), lanes.view.width, {}, {}, {}};
     for (int l = 0; l < L; ++l) {
-        rows.f[l] = reinterpret_cast<uint32_t*>(floor_row(pixels, lanes.rows[l]->y));
-        rows.m[l] = reinterpret_cast<uint32_t*>(ceiling_row(pixels, lanes.rows[l]->y));
+        rows.f[l] = reinterpret_cast<uint32_t*>(floor_row(pixels, lanes.view, lanes.rows[l]->y));
+        rows.m[l] = reinterpret_cast<uint32_t*>(ceiling_row(pixels, lanes.view, lanes.rows[l]->y));
         rows.fogs[l] = reinterpret_cast<const int32_t*>(lanes.fogged[l]);
     }
     const Lines ln = lines_of(lanes, tex);

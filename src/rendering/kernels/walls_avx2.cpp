@@ -15,6 +15,7 @@ namespace {
 // Rows y0 to y1 of a band that only some of its columns cover.
 __attribute__((target("avx2"))) void flat_partial_rows(const WallFrame& w, int x0, int y0, int y1,
                                                        Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     const __m256i c0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0));
     const __m256i c1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0 + 8));
     const __m256i s0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_start + x0));
@@ -22,7 +23,7 @@ __attribute__((target("avx2"))) void flat_partial_rows(const WallFrame& w, int x
     const __m256i e0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0));
     const __m256i e1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_end + x0 + 8));
     for (int y = y0; y < y1; ++y) {
-        __m256i* out = reinterpret_cast<__m256i*>(row_of(pixels, y) + x0);
+        __m256i* out = reinterpret_cast<__m256i*>(row_of(pixels, width, y) + x0);
         const __m256i yv = _mm256_set1_epi32(y);
         const __m256i y_next = _mm256_set1_epi32(y + 1);
         // start <= y < end
@@ -36,13 +37,14 @@ __attribute__((target("avx2"))) void flat_partial_rows(const WallFrame& w, int x
 }  // namespace
 
 __attribute__((target("avx2"))) void flat_band_avx2(const WallFrame& w, int b, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     const FlatBandRows r = flat_band_rows_of(w, b);
     const int x0 = b * BAND;
     flat_partial_rows(w, x0, r.first, r.inner_first, pixels);
     const __m256i c0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0));
     const __m256i c1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(w.flat_colour + x0 + 8));
     for (int y = r.inner_first; y < r.inner_last; ++y) {
-        __m256i* out = reinterpret_cast<__m256i*>(row_of(pixels, y) + x0);
+        __m256i* out = reinterpret_cast<__m256i*>(row_of(pixels, width, y) + x0);
         _mm256_storeu_si256(out, c0);
         _mm256_storeu_si256(out + 1, c1);
     }
@@ -77,6 +79,7 @@ __attribute__((target("avx2"))) inline void texel_indices(const __m256d* pos, __
 // take the portable kernel.
 __attribute__((target("avx2"))) void textured_run_avx2(const WallFrame& w, const PreparedTexture& tex, int ka,
                                                        int kb, Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     if (!whole_run(w, ka, kb)) {
         textured_run_portable(w, tex, ka, kb, pixels);
         return;
@@ -89,7 +92,7 @@ __attribute__((target("avx2"))) void textured_run_avx2(const WallFrame& w, const
         pos[i] = _mm256_loadu_pd(w.tex_pos + ka + 4 * i);
         step[i] = _mm256_loadu_pd(w.tex_step + ka + 4 * i);
     }
-    int y0 = SCREEN_HEIGHT, y1 = 0, inner0 = 0, inner1 = SCREEN_HEIGHT;
+    int y0 = w.view.height, y1 = 0, inner0 = 0, inner1 = w.view.height;
     for (int k = ka; k < kb; ++k) {
         y0 = std::min(y0, w.tex_start[k]);
         y1 = std::max(y1, w.tex_end[k]);
@@ -99,7 +102,7 @@ __attribute__((target("avx2"))) void textured_run_avx2(const WallFrame& w, const
     const uint32_t* table = w.table;
     alignas(32) int32_t index[RUN];
     for (int y = y0; y < y1; ++y) {
-        uint32_t* row = row_of(pixels, y) + w.tex_column[ka];
+        uint32_t* row = row_of(pixels, width, y) + w.tex_column[ka];
         texel_indices(pos, hm, at0, at1, index);
         if (y >= inner0 && y < inner1) {
             for (int j = 0; j < RUN; ++j) row[j] = table[index[j]];

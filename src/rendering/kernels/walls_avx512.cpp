@@ -45,6 +45,7 @@ constexpr double CHANGES = 4.0;
 // not side by side take the portable kernel.
 RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& tex, int ka, int kb,
                                    Colour* pixels) {
+    const int width = w.view.width;  // held: a store through the rows may alias w
     if (!whole_run(w, ka, kb)) {
         textured_run_portable(w, tex, ka, kb, pixels);
         return;
@@ -80,7 +81,7 @@ RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& te
     const __m512i leader = _mm512_load_si512(leader_of);
     // No index is negative: the first row reads every leader's texel.
     __m512i index = _mm512_set1_epi32(-1), led = _mm512_setzero_si512(), texels = led;
-    uint32_t* row = row_of(pixels, y0) + w.tex_column[ka];
+    uint32_t* row = row_of(pixels, width, y0) + w.tex_column[ka];
     // The texels of the positions now, read again where a leader's index
     // changed.
     auto texels_now = [&]() RC_AVX512_INLINE {
@@ -102,7 +103,7 @@ RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& te
     // Rows that only some spans cover: a masked store, and only those
     // columns' positions move.
     auto partial_rows = [&](int from, int to) RC_AVX512_INLINE {
-        for (int y = from; y < to; ++y, row += SCREEN_WIDTH) {
+        for (int y = from; y < to; ++y, row += width) {
             const __m512i yv = _mm512_set1_epi32(y);
             // start <= y < end
             const __mmask16 in = _mm512_cmple_epi32_mask(start, yv) & _mm512_cmpgt_epi32_mask(end, yv);
@@ -113,7 +114,7 @@ RC_AVX512 void textured_run_avx512(const WallFrame& w, const PreparedTexture& te
         }
     };
     partial_rows(y0, inner0);
-    for (int y = inner0; y < inner1; ++y, row += SCREEN_WIDTH) {
+    for (int y = inner0; y < inner1; ++y, row += width) {
         texels_now();
         _mm512_storeu_si512(row, texels);
         pos_lo = _mm512_add_pd(pos_lo, step_lo);

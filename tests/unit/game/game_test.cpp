@@ -206,3 +206,53 @@ TEST(FieldOfView, ThePlaneTakesTheFieldsLengthAndKeepsItsWay) {
     EXPECT_EQ(start.camera_plane.x, 0.0);
     EXPECT_EQ(start.camera_plane.y, 0.66) << "the default is the built-in plane, exactly";
 }
+
+// The view's size, changed between frames: the frame buffer, the depth
+// buffer and the presentation image and texture are made again when the size
+// changes and only then (the same size again keeps every buffer where it
+// is), each frame uploads the view of its own size, and a size the renderer
+// does not draw is refused with nothing changed.
+TEST(Spine, ANewViewSizeRemakesTheBuffersOnceAndOnlyOnAChange) {
+    struct Step {
+        ViewSize asked;
+        bool accepted;
+        ViewSize shown;  // the frame's size after it
+        bool remade;
+    };
+    const Step steps[] = {
+        {{1920, 1080}, true, {1920, 1080}, true}, {{1920, 1080}, true, {1920, 1080}, false},
+        {{801, 451}, true, {801, 451}, true},     {{159, 90}, false, {801, 451}, false},
+        {{7681, 90}, false, {801, 451}, false},   {{801, 451}, true, {801, 451}, false},
+        {DEFAULT_VIEW, true, DEFAULT_VIEW, true},
+    };
+    const auto count = [](const char* name) {
+        const std::vector<std::string>& calls = headless::call_log();
+        return std::count(calls.begin(), calls.end(), name);
+    };
+    Hooks hooks;
+    size_t step = 0;
+    const Colour* pixels_before = nullptr;
+    long loads_before = 0, unloads_before = 0;
+    hooks.before = [&](Game& g) {
+        if (step >= std::size(steps)) return;
+        pixels_before = g.pixels.data();
+        loads_before = count("LoadTextureFromImage");
+        unloads_before = count("UnloadTexture");
+        EXPECT_EQ(set_view_size(g, steps[step].asked), steps[step].accepted) << step;
+    };
+    hooks.after = [&](Game& g) {
+        if (step >= std::size(steps)) return;
+        const Step& s = steps[step];
+        EXPECT_EQ(count("LoadTextureFromImage") - loads_before, s.remade ? 1 : 0) << step;
+        EXPECT_EQ(count("UnloadTexture") - unloads_before, s.remade ? 1 : 0) << step;
+        if (!s.remade) {
+            EXPECT_EQ(g.pixels.data(), pixels_before) << step;
+        }
+        EXPECT_EQ(g.pixels.size(), static_cast<size_t>(s.shown.pixels())) << step;
+        EXPECT_EQ(g.z_buffer.size(), static_cast<size_t>(s.shown.width)) << step;
+        EXPECT_EQ(headless::last_upload().size(), static_cast<size_t>(s.shown.pixels())) << step;
+        ++step;
+    };
+    EXPECT_EQ(run_with(idle_frames(int(std::size(steps))), &hooks).status, 0);
+    EXPECT_EQ(step, std::size(steps));
+}

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "rendering/kernels.hpp"
 #include "unit/rendering/reference.hpp"
@@ -146,19 +147,21 @@ void randomise(RandomScenes& r, Scene& s, Textures& t) {
     s.render(with_floors);
 
     Scene r;
+    r.resize(s.view);
     r.map = s.map;
     r.assets = s.assets;
     r.player = s.player;
     r.entities = saved;
     r.rebuild_sprite_list();
-    ref::render(r.player, r.map.data(), r.sprites, r.assets, with_floors, r.pixels.data(), r.z_buffer.data());
+    ref::render(r.player, r.map.data(), r.sprites, r.assets, with_floors, r.pixels.data(), r.z_buffer.data(),
+                r.view);
 
-    for (int i = 0; i < SCREEN_WIDTH; ++i)
+    for (int i = 0; i < s.view.width; ++i)
         if (std::memcmp(&s.z_buffer[i], &r.z_buffer[i], sizeof(double)) != 0)
             return ::testing::AssertionFailure()
                    << "depth of column " << i << ": " << s.z_buffer[i] << " instead of " << r.z_buffer[i];
-    for (int y = 0; y < SCREEN_HEIGHT; ++y)
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+    for (int y = 0; y < s.view.height; ++y)
+        for (int x = 0; x < s.view.width; ++x) {
             Colour a = s.px(x, y), b = r.px(x, y);
             if (!(a == b))
                 return ::testing::AssertionFailure()
@@ -270,27 +273,72 @@ std::string set_label(KernelSet set) {
     return "";
 }
 
+// Sizes of every kind: the 800 x 450 shape finer and coarser, other shapes,
+// the smallest and largest kinds of width the kernels see (a tail of one to
+// fifteen columns past their blocks, odd heights).
+const ViewSize OTHER_VIEWS[] = {{1920, 1080}, {1366, 768}, {1024, 768}, {801, 451}, {803, 97},
+                                {160, 90},    {450, 800},  {1615, 333}, {7680, 90}, {162, 4320}};
+
+TEST_P(RenderExact, RandomScenesAtOtherSizesMatchThePlainRenderers) {
+    RandomScenes r(seed_of(GetParam(), 50));
+    for (const ViewSize view : OTHER_VIEWS) {
+        for (int i = 0; i < 12; ++i) {
+            Scene s;
+            s.resize(view);
+            Textures t;
+            randomise(r, s, t);
+            ASSERT_TRUE(same_frame(s, i % 6 != 0)) << view.width << "x" << view.height << " scene " << i;
+        }
+    }
+}
+
+TEST_P(RenderExact, LevelStartAtOtherSizes) {
+    for (const ViewSize view : OTHER_VIEWS) {
+        Scene s;
+        s.resize(view);
+        World w{};
+        SpriteList l;
+        build_level(w, s.player, s.entities, l);
+        std::copy(w.map().begin(), w.map().end(), s.map.begin());
+        ASSERT_TRUE(same_frame(s, true)) << view.width << "x" << view.height;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kernels, RenderExact,
                          ::testing::Values(KernelSet::AVX2, KernelSet::PORTABLE, KernelSet::AVX512),
                          [](const auto& info) { return set_label(info.param); });
 
 class RenderExactKernels : public ::testing::TestWithParam<KernelSet> {};
 
+// One random scene at a size, rendered with a kernel set and with the
+// portable kernels.
+bool same_as_portable(RandomScenes& r, ViewSize view, KernelSet set) {
+    Scene a;
+    a.resize(view);
+    Textures t;
+    randomise(r, a, t);
+    Scene b = a;
+    b.rebuild_sprite_list();
+    a.kernels = set;
+    b.kernels = KernelSet::PORTABLE;
+    a.render();
+    b.render();
+    return a.pixels == b.pixels;
+}
+
 TEST_P(RenderExactKernels, VectorAndPortableFramesAreIdentical) {
     if (!kernels_available(GetParam())) GTEST_SKIP() << "no " << kernel_set_name(GetParam()) << " here";
     RandomScenes r(99);
-    for (int i = 0; i < 60; ++i) {
-        Scene a;
-        Textures t;
-        randomise(r, a, t);
-        Scene b = a;
-        b.rebuild_sprite_list();
-        a.kernels = GetParam();
-        b.kernels = KernelSet::PORTABLE;
-        a.render();
-        b.render();
-        ASSERT_TRUE(a.pixels == b.pixels) << i;
-    }
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(same_as_portable(r, DEFAULT_VIEW, GetParam())) << i;
+}
+
+TEST_P(RenderExactKernels, VectorAndPortableFramesAreIdenticalAtOtherSizes) {
+    if (!kernels_available(GetParam())) GTEST_SKIP() << "no " << kernel_set_name(GetParam()) << " here";
+    RandomScenes r(98);
+    for (const ViewSize view : OTHER_VIEWS)
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(same_as_portable(r, view, GetParam()))
+                << view.width << "x" << view.height << " scene " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, RenderExactKernels, ::testing::Values(KernelSet::AVX2, KernelSet::AVX512),
@@ -298,37 +346,39 @@ INSTANTIATE_TEST_SUITE_P(Sets, RenderExactKernels, ::testing::Values(KernelSet::
 
 namespace {
 
-// The floor point of row p, column c, reached the way the renderer reaches
-// it: the left end, then c additions of the step.
-double floor_chain(const Player& pl, int p, int c, bool y_axis) {
+// The floor point of row pair p, column c, reached the way the renderer
+// reaches it: the left end, then c additions of the step. The eye is half a
+// wall one cell away high: 225 rows at 800 x 450, W x 9 / 32 at any W.
+double floor_chain(const Player& pl, int p, int c, bool y_axis, ViewSize view = DEFAULT_VIEW) {
     const Vec2 d = angle_to_cart(pl.dir);
     const Vec2 left = d - pl.camera_plane;
     const Vec2 right = d + pl.camera_plane;
-    const double rd = static_cast<double>(225.0f / static_cast<float>(p));
+    const float eye = static_cast<float>(view.width * 9.0 / 32.0);
+    const double rd = static_cast<double>(eye / static_cast<float>(p));
     const Vec2 step = (right - left) * rd;
     Vec2 pos = left * rd + pl.pos;
     double v = y_axis ? pos.y : pos.x;
-    const double s = (y_axis ? step.y : step.x) / 800.0;
+    const double s = (y_axis ? step.y : step.x) / static_cast<double>(view.width);
     for (int k = 0; k < c; ++k) v += s;
     return v;
 }
 
 // Moves the player along one axis, by whole doubles, until that floor point
 // lies exactly on a texel edge; false if the chain steps over it.
-bool put_on_texel_edge(Player& pl, int p, int c, bool y_axis, double edge) {
+bool put_on_texel_edge(Player& pl, int p, int c, bool y_axis, double edge, ViewSize view) {
     double& coord = y_axis ? pl.pos.y : pl.pos.x;
     double lo = coord - 1.0, hi = coord + 1.0;  // the chain value rises with the player's position
     for (int i = 0; i < 200; ++i) {
         double mid = lo + (hi - lo) / 2;
         if (mid == lo || mid == hi) break;
         coord = mid;
-        double v = floor_chain(pl, p, c, y_axis);
+        double v = floor_chain(pl, p, c, y_axis, view);
         if (v == edge) return true;
         (v < edge ? lo : hi) = mid;
     }
     for (double cand : {lo, hi}) {
         coord = cand;
-        if (floor_chain(pl, p, c, y_axis) == edge) return true;
+        if (floor_chain(pl, p, c, y_axis, view) == edge) return true;
     }
     return false;
 }
@@ -351,6 +401,32 @@ void random_floor_view(RandomScenes& r, Scene& s, const OwnedImage& tex) {
     s.player.camera_plane = {f.y * len, -f.x * len};
 }
 
+// The sizes the poses built on a row's arithmetic are tried at: the 800 x
+// 450 view, and one of another shape whose width is not a multiple of the
+// kernels' blocks.
+const ViewSize EDGE_VIEWS[] = {DEFAULT_VIEW, ViewSize{1366, 768}};
+
+// A random floor view at a size, and a floor point of it: row pair p from
+// first_pair on, column c from first_column on, and the axis.
+struct FloorPoint {
+    int p, c;
+    bool y_axis;
+};
+FloorPoint random_floor_point(RandomScenes& r, Scene& s, const OwnedImage& tex, ViewSize view, int first_pair,
+                              int first_column) {
+    s.resize(view);
+    random_floor_view(r, s, tex);
+    const int p = r.integer(first_pair, view.height - view.horizon() - 1);
+    const int c = r.integer(first_column, view.width - 1);
+    return FloorPoint{p, c, r.chance(0.5)};
+}
+
+std::string where(ViewSize view, int scene, const FloorPoint& f) {
+    return std::to_string(view.width) + "x" + std::to_string(view.height) + " scene " +
+           std::to_string(scene) + " row " + std::to_string(view.horizon() + f.p) + " column " +
+           std::to_string(f.c);
+}
+
 }  // namespace
 
 // Floor points exactly on the edge between two texels: a single rounding done
@@ -359,20 +435,19 @@ void random_floor_view(RandomScenes& r, Scene& s, const OwnedImage& tex) {
 TEST_P(RenderExact, FloorPointsOnTexelEdges) {
     const OwnedImage tex = edge_texture();
     RandomScenes r(seed_of(GetParam(), 20));
-    int placed = 0;
-    for (int i = 0; i < 120; ++i) {
-        Scene s;
-        random_floor_view(r, s, tex);
-        const int p = r.integer(3, 224);
-        const int c = r.integer(0, 799);
-        const bool y_axis = r.chance(0.5);
-        const double v = floor_chain(s.player, p, c, y_axis);
-        const double edge = std::floor(v * 64.0 + 0.5) / 64.0;
-        if (!put_on_texel_edge(s.player, p, c, y_axis, edge)) continue;
-        ++placed;
-        ASSERT_TRUE(same_frame(s, true)) << "scene " << i << " row " << 225 + p << " column " << c;
+    for (const ViewSize view : EDGE_VIEWS) {
+        int placed = 0;
+        for (int i = 0; i < 120; ++i) {
+            Scene s;
+            const FloorPoint f = random_floor_point(r, s, tex, view, 3, 0);
+            const double v = floor_chain(s.player, f.p, f.c, f.y_axis, view);
+            const double edge = std::floor(v * 64.0 + 0.5) / 64.0;
+            if (!put_on_texel_edge(s.player, f.p, f.c, f.y_axis, edge, view)) continue;
+            ++placed;
+            ASSERT_TRUE(same_frame(s, true)) << where(view, i, f);
+        }
+        EXPECT_GT(placed, 60) << view.width << "x" << view.height;
     }
-    EXPECT_GT(placed, 60);
 }
 
 // A point just below 0 inside a row, where the row crosses an axis of the
@@ -382,35 +457,35 @@ TEST_P(RenderExact, FloorPointsOnTexelEdges) {
 TEST_P(RenderExact, FloorPointsJustBelowZeroInsideARow) {
     const OwnedImage tex = edge_texture();
     RandomScenes r(seed_of(GetParam(), 40));
-    int placed = 0;
-    for (int i = 0; i < 200; ++i) {
-        Scene s;
-        random_floor_view(r, s, tex);
-        const int p = r.integer(10, 224);
-        const int c = r.integer(1, 799);
-        const bool y_axis = r.chance(0.5);
-        // Moves the player along the axis until that point is the last
-        // double below 0 the chain reaches (it rises with the player).
-        double& coord = y_axis ? s.player.pos.y : s.player.pos.x;
-        coord -= floor_chain(s.player, p, c, y_axis);
-        double lo = coord - 1e-6, hi = coord + 1e-6;
-        coord = lo;
-        if (!(floor_chain(s.player, p, c, y_axis) < 0.0)) continue;
-        coord = hi;
-        if (!(floor_chain(s.player, p, c, y_axis) >= 0.0)) continue;
-        for (int k = 0; k < 200; ++k) {
-            const double mid = lo + (hi - lo) / 2;
-            if (mid == lo || mid == hi) break;
-            coord = mid;
-            (floor_chain(s.player, p, c, y_axis) < 0.0 ? lo : hi) = mid;
+    for (const ViewSize view : EDGE_VIEWS) {
+        int placed = 0;
+        for (int i = 0; i < 200; ++i) {
+            Scene s;
+            const FloorPoint f = random_floor_point(r, s, tex, view, 10, 1);
+            auto chain = [&] { return floor_chain(s.player, f.p, f.c, f.y_axis, view); };
+            // Moves the player along the axis until that point is the last
+            // double below 0 the chain reaches (it rises with the player).
+            double& coord = f.y_axis ? s.player.pos.y : s.player.pos.x;
+            coord -= chain();
+            double lo = coord - 1e-6, hi = coord + 1e-6;
+            coord = lo;
+            if (!(chain() < 0.0)) continue;
+            coord = hi;
+            if (!(chain() >= 0.0)) continue;
+            for (int k = 0; k < 200; ++k) {
+                const double mid = lo + (hi - lo) / 2;
+                if (mid == lo || mid == hi) break;
+                coord = mid;
+                (chain() < 0.0 ? lo : hi) = mid;
+            }
+            coord = lo;
+            const double v = chain();
+            if (!(v < 0.0 && v > -1e-12 && v - std::floor(v) == 1.0)) continue;
+            ++placed;
+            ASSERT_TRUE(same_frame(s, true)) << where(view, i, f);
         }
-        coord = lo;
-        const double v = floor_chain(s.player, p, c, y_axis);
-        if (!(v < 0.0 && v > -1e-12 && v - std::floor(v) == 1.0)) continue;
-        ++placed;
-        ASSERT_TRUE(same_frame(s, true)) << "scene " << i << " row " << 225 + p << " column " << c;
+        EXPECT_GT(placed, 30) << view.width << "x" << view.height;
     }
-    EXPECT_GT(placed, 30);
 }
 
 // Textures taller than the fogged-column tables hold are fogged pixel by

@@ -70,6 +70,7 @@ struct Scene {
     Player player{};
     std::vector<Entity> entities;
     SpriteList sprites;
+    ViewSize view = DEFAULT_VIEW;  // see resize
     std::vector<Colour> pixels = std::vector<Colour>(SCREEN_PIXELS, FILL);
     std::vector<double> z_buffer = std::vector<double>(SCREEN_WIDTH, std::numeric_limits<double>::max());
     KernelSet kernels = kernel_set;
@@ -90,7 +91,13 @@ struct Scene {
         player.camera_plane = {0.0, 0.66};
     }
     void set(int x, int y, MapCell v) { map[cell_index(x, y, MAP_SIZE)] = v; }
-    Colour& px(int x, int y) { return pixels[size_t(y) * SCREEN_WIDTH + x]; }
+    Colour& px(int x, int y) { return pixels[size_t(y) * size_t(view.width) + size_t(x)]; }
+    // Renders at another size from now on, from a frame of FILL.
+    void resize(ViewSize v) {
+        view = v;
+        pixels.assign(size_t(v.pixels()), FILL);
+        z_buffer.assign(size_t(v.width), std::numeric_limits<double>::max());
+    }
 
     Sprite& add_sprite(Vec2 pos, uint64_t texture, Vec2 uv, double z = 0.0) {
         entities.push_back(Entity{new_sprite(texture, z, uv), pos, EntityType::INDESTRUCTIBLE_DECORATION,
@@ -100,7 +107,11 @@ struct Scene {
     void rebuild_sprite_list() { rc::rebuild_sprite_list(entities, sprites); }
 
     // A renderer of the textures as they are now: tests change them between passes.
-    std::unique_ptr<Renderer> renderer() const { return std::make_unique<Renderer>(assets, kernels, look); }
+    std::unique_ptr<Renderer> renderer() const {
+        auto r = std::make_unique<Renderer>(assets, kernels, look);
+        r->view = view;
+        return r;
+    }
 
     void walls() { raycast_walls(*renderer(), player, map, pixels.data(), z_buffer.data()); }
     void floors() { raycast_floors(*renderer(), player, pixels.data()); }

@@ -71,7 +71,9 @@ TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
     const std::string long_name(5000, 'a');
     const std::string usage =
         " (usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] "
-        "[--jobs N] [--kernels SET] SCRIPT)\n";
+        "[--jobs N] [--kernels SET] [--size WxH] SCRIPT)\n";
+    const std::string size_rule = "raycaster-replay: --size needs WIDTHxHEIGHT from 160x90 to 7680x4320" +
+                                  usage;
     const Case cases[] = {
         {{"--trace", "old.jsonl", "--frames", "somefile", "s.script"},
          "/dev/null",
@@ -152,6 +154,20 @@ TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
         {{"--trace", "old.jsonl", "s.script", "--kernels"},
          "/dev/null",
          "raycaster-replay: --kernels needs a value" + usage},
+        // Sizes outside what the renderer draws, or not written as WxH.
+        {{"--size", "159x90", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "160x89", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "7681x4320", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "7680x4321", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "1920", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "1920x", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "+1920x1080", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "01920x1080", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "1920x1080x2", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--size", "design", "--trace", "old.jsonl", "s.script"}, "/dev/null", size_rule},
+        {{"--trace", "old.jsonl", "s.script", "--size"},
+         "/dev/null",
+         "raycaster-replay: --size needs a value" + usage},
         {{"--trace", "old.jsonl", "sub"}, "/dev/null", "sub:0: cannot read the script: Is a directory\n"},
         {{"--trace", "old.jsonl", "-"}, ".", "-:0: cannot read the script: Is a directory\n"},
         {{"--trace", "old.jsonl", "-"}, "", "-:0: cannot read the script: standard input is closed\n"},
@@ -200,13 +216,14 @@ TEST(ReplayCommandLine, HelpPrintsTheUsageAndRunsNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(
             r.out.rfind(
-                "usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] SCRIPT\n",
+                "usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] [--size WxH] SCRIPT\n",
                 0),
             0u)
             << r.out;
         EXPECT_NE(r.out.find("--  "), std::string::npos);
         EXPECT_NE(r.out.find("--jobs N  "), std::string::npos);
         EXPECT_NE(r.out.find("--level MAP  "), std::string::npos);
+        EXPECT_NE(r.out.find("--size WxH  "), std::string::npos);
         EXPECT_EQ(r.err, "");
         EXPECT_FALSE(fs::exists(dir.file("t.jsonl")));
     }

@@ -50,6 +50,24 @@ std::string trace_of(const replay::Script& script, rc::KernelSet set, rc::Loaded
     return std::string(buf, len) + out;
 }
 
+// The recording through the real program as a user runs it, with these
+// options (and --level where it was made in a level): the hash of its trace
+// and standard output, "" when it fails.
+std::string tool_trace_hash(const Recorded& r, const std::vector<std::string>& options,
+                            testsupport::TempDir& dir) {
+    std::vector<std::string> args{RAYCASTER_REPLAY, "--trace", dir.file("t.jsonl")};
+    args.insert(args.end(), options.begin(), options.end());
+    if (!r.more.empty()) {
+        args.push_back("--level");
+        args.push_back(r.more);
+    }
+    args.push_back((FOLDER / r.name).string());
+    const testsupport::ProcessResult p = testsupport::run_process(args, RAYCASTER_SOURCE_DIR);
+    EXPECT_EQ(p.status, 0) << p.err;
+    if (p.status != 0) return "";
+    return hash_text(testsupport::read_file(dir.file("t.jsonl")) + p.out);
+}
+
 }  // namespace
 
 TEST(Recordings, EveryRecordingReplaysToItsTraceWithEveryKernelSet) {
@@ -94,16 +112,23 @@ TEST(Recordings, TheReplayToolPlaysEveryRecordingToItsTrace) {
         for (const auto& [name, set] : sets) {
             if (!rc::kernels_available(set)) continue;
             SCOPED_TRACE(r.name + " with --kernels " + name);
-            std::vector<std::string> args{RAYCASTER_REPLAY, "--kernels", name, "--trace",
-                                          dir.file("t.jsonl")};
-            if (!r.more.empty()) {
-                args.push_back("--level");
-                args.push_back(r.more);
-            }
-            args.push_back((FOLDER / r.name).string());
-            const testsupport::ProcessResult p = testsupport::run_process(args, RAYCASTER_SOURCE_DIR);
-            ASSERT_EQ(p.status, 0) << p.err;
-            EXPECT_EQ(hash_text(testsupport::read_file(dir.file("t.jsonl")) + p.out), r.hash);
+            EXPECT_EQ(tool_trace_hash(r, {"--kernels", name}, dir), r.hash);
+        }
+    }
+}
+
+// The view's size is a picture setting: every recording replays to its
+// trace (every number of the simulation, every draw call, every line) at
+// other sizes too, of the same shape and of others, a width that is not a
+// multiple of the kernels' blocks among them.
+TEST(Recordings, TheReplayToolPlaysEveryRecordingToItsTraceAtEverySize) {
+    const std::vector<Recorded> all = testsupport::read_hash_list((FOLDER / "traces.txt").string());
+    ASSERT_GE(all.size(), 2u);
+    testsupport::TempDir dir;
+    for (const Recorded& r : all) {
+        for (const char* size : {"1920x1080", "801x451", "160x90"}) {
+            SCOPED_TRACE(r.name + " with --size " + size);
+            EXPECT_EQ(tool_trace_hash(r, {"--size", size}, dir), r.hash);
         }
     }
 }

@@ -534,6 +534,37 @@ TEST(ReplayTool, WindowPicturesShowTheFrameDoubledAndTheHudOverIt) {
     EXPECT_GT(pistol, 10000u) << "the pistol covers the bottom centre";
 }
 
+// With --size the window pictures scale that frame into the 1600 x 900
+// window: at 1600 x 900 they are the frame itself, and at 400 x 225 each of
+// its pixels a 4 x 4 block.
+TEST(ReplayTool, WindowPicturesScaleAFrameOfAnySize) {
+    struct Case {
+        const char* size;
+        int w, h, k;  // the frame's size, and the window pixels a frame pixel spans
+    };
+    const Case cases[] = {{"1600x900", 1600, 900, 1}, {"400x225", 400, 225, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TempDir dir;
+        dir.add_assets();
+        dir.write("s.script", "frame 0.016\n");
+        auto r = run_replay_tool(dir,
+                                 {"--size", c.size, "--frames", "frames", "--window", "window", "s.script"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Picture frame = load_picture(dir.file("frames/frame-000001.png"));
+        const Picture shown = load_picture(dir.file("window/frame-000001.png"));
+        ASSERT_EQ(frame.w, c.w);
+        ASSERT_EQ(frame.h, c.h);
+        ASSERT_EQ(shown.w, 1600);
+        ASSERT_EQ(shown.h, 900);
+        size_t differ = 0;
+        for (int y = 0; y < 900; ++y)
+            for (int x = 0; x < 1600; ++x)
+                if (std::memcmp(shown.at(x, y), frame.at(x / c.k, y / c.k), 4) != 0) ++differ;
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
 // A recording's view lines: the field of view turns the camera plane before
 // the first frame, and the minimap fits the window.
 TEST(ReplayTool, TheViewCommandsChangeTheViewAndNothingElse) {

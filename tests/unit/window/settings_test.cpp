@@ -28,7 +28,8 @@ bool same(const Settings& a, const Settings& b) {
            a.gamepad.sensitivity == b.gamepad.sensitivity && a.gamepad.invert == b.gamepad.invert &&
            a.view.hud == b.view.hud && a.view.fps_counter == b.view.fps_counter && a.view.fov == b.view.fov &&
            a.view.scale == b.view.scale && a.view.fps == b.view.fps && a.view.vsync == b.view.vsync &&
-           a.view.minimap == b.view.minimap;
+           a.view.minimap == b.view.minimap && a.view.resolution == b.view.resolution &&
+           a.view.size == b.view.size;
 }
 
 Settings parsed(const std::string& text) {
@@ -193,6 +194,18 @@ TEST(Settings, AFaultIsItsFileItsLineAndWhatIsWrong) {
         {"[view]\nfps = 30.5\n", "s.toml:2: view.fps must be a whole number from 0 (no cap) to 1000"},
         {"[view]\nscale = \"stretch\"\n",
          "s.toml:2: view.scale must be \"fit\" or \"integer\", not \"stretch\""},
+        {"[view]\nresolution = \"4k\"\n",
+         "s.toml:2: view.resolution must be \"design\", \"window\" or \"WIDTHxHEIGHT from 160x90 to "
+         "7680x4320\", not \"4k\""},
+        {"[view]\nresolution = \"159x90\"\n",
+         "s.toml:2: view.resolution must be \"design\", \"window\" or \"WIDTHxHEIGHT from 160x90 to "
+         "7680x4320\", not \"159x90\""},
+        {"[view]\nresolution = \"7680x4321\"\n",
+         "s.toml:2: view.resolution must be \"design\", \"window\" or \"WIDTHxHEIGHT from 160x90 to "
+         "7680x4320\", not \"7680x4321\""},
+        {"[view]\nresolution = 1080\n",
+         "s.toml:2: view.resolution must be \"design\", \"window\" or \"WIDTHxHEIGHT from 160x90 to "
+         "7680x4320\""},
         {"[keys]\npreset = \"doom\"\n",
          "s.toml:2: keys.preset must be \"classic\" or \"modern\", not \"doom\""},
         {"[keys]\nforward = [\"W\",\n  \"JUMP\"]\n", "s.toml:3: unknown key name \"JUMP\" in keys.forward"},
@@ -377,4 +390,29 @@ TEST(Settings, TheReadmeShowsThePrintedFileAsItIs) {
     const std::string readme = testsupport::read_file(std::string(RAYCASTER_SOURCE_DIR) + "/README.md");
     EXPECT_NE(readme.find("```toml\n" + default_settings_text() + "```\n"), std::string::npos)
         << "README.md's settings file is not what --print-settings prints";
+}
+
+// The view's resolution: 800 x 450 as built ("design"), the window's own pixels, or
+// a size of any shape within the renderer's range.
+TEST(Settings, TheResolutionIsAsBuiltTheWindowsOwnOrASize) {
+    struct Case {
+        const char* value;
+        ViewSettings::Resolution resolution;
+        ViewSize size;
+    };
+    const Case cases[] = {
+        {"design", ViewSettings::Resolution::BUILT_IN, DEFAULT_VIEW},
+        {"window", ViewSettings::Resolution::WINDOW, DEFAULT_VIEW},
+        {"1920x1080", ViewSettings::Resolution::SIZE, {1920, 1080}},
+        {"801X451", ViewSettings::Resolution::SIZE, {801, 451}},
+        {"160x90", ViewSettings::Resolution::SIZE, {160, 90}},
+        {"7680x4320", ViewSettings::Resolution::SIZE, {7680, 4320}},
+        {"450x800", ViewSettings::Resolution::SIZE, {450, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Settings s = parsed(std::string("[view]\nresolution = \"") + c.value + "\"\n");
+        EXPECT_EQ(s.view.resolution, c.resolution);
+        EXPECT_EQ(s.view.size, c.size);
+    }
 }
