@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "game/missing_image.hpp"
-#include "os/output_file.hpp"
 #include "model/view_size.hpp"
+#include "os/output_file.hpp"
 #include "os/shown.hpp"
 
 namespace replay {
