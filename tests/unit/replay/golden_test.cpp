@@ -5,6 +5,8 @@
 // at. On a mismatch the frame is left in the test's temporary directory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,9 +74,11 @@ class RenderGolden : public ::testing::TestWithParam<rc::KernelSet> {};
 // test's kernel set.
 void check_goldens(const std::vector<Golden>& all, rc::KernelSet set) {
     for (const Golden& g : all) {
-        // Each kernel's run has its own directory: ctest may run both at once.
+        // Each kernel's run has its own directory: ctest may run both at once,
+        // and another build tree's suite may run beside this one.
         const fs::path dir = fs::path(::testing::TempDir()) /
-                             ("render_golden_" + g.name + g.more + "_" + rc::kernel_set_name(set));
+                             ("render_golden_" + g.name + g.more + "_" + rc::kernel_set_name(set) + "_" +
+                              std::to_string(::getpid()));
         const std::string hash = frame_hash(g, dir, set, g.more);
         if (hash == g.hash) {
             fs::remove_all(dir);
@@ -150,7 +154,7 @@ Picture picture_at(const std::string& name, const std::string& size, const fs::p
 // are within a row of twice its rows at 800 x 450 (row r covers rows 2r and
 // 2r + 1).
 TEST(RenderSizes, TwiceTheSizeIsThePictureSampledFiner) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "render_sizes";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("render_sizes_" + std::to_string(::getpid()));
     const Picture lo = picture_at("textured_walls", "800x450", dir);
     const Picture hi = picture_at("textured_walls", "1600x900", dir);
     ASSERT_EQ(lo.w, 800);
