@@ -18,6 +18,14 @@ walk() {  # LEVEL OUT
     tests/levels/walk.script >"$2/out" 2>"$2/err" || { cat "$2/err" >&2; fail "the walk in $1 did not run"; }
 }
 
+# What differs between two walks, for the log of a failure: the frames that
+# differ, both runs' standard error, and where the export finds its tiles.
+show_difference() {  # ORIGINAL OUT EXPORTED
+  diff -rq "$1/frames" "$2/frames" | head -n 5 >&2 || true
+  for f in "$1" "$2"; do echo "standard error of $f:" >&2; head -n 20 "$f/err" >&2; done
+  grep -n -E 'source|image|property' "$3" | head -n 20 >&2 || true
+}
+
 # Plays MAP and holds it to the facts of the original LEVEL.
 facts() {  # LEVEL MAP OUT
   "$RAYCASTER_BUILD/level-facts" "$1" "$2" "$RAYCASTER_BUILD/raycaster-replay" "$3" ||
@@ -43,7 +51,9 @@ for level in levels/*.tmx; do
     walk "$exported" "$out"
     cmp -s "$dir/original/trace.jsonl" "$out/trace.jsonl" || fail "$(basename "$exported"): another trace than $level's"
     cmp -s "$dir/original/out" "$out/out" || fail "$(basename "$exported"): other lines than $level's"
-    diff -r "$dir/original/frames" "$out/frames" >/dev/null || fail "$(basename "$exported"): other frames than $level's"
+    cmp -s "$dir/original/err" "$out/err" || { show_difference "$dir/original" "$out" "$exported"; fail "$(basename "$exported"): other warnings than $level's"; }
+    diff -r "$dir/original/frames" "$out/frames" >/dev/null ||
+      { show_difference "$dir/original" "$out" "$exported"; fail "$(basename "$exported"): other frames than $level's"; }
     facts "$level" "$exported" "$out/facts"
   done
   [ "$(wc -l <"$dir/original/trace.jsonl")" = 20 ] || fail "$level: the walk ran $(wc -l <"$dir/original/trace.jsonl") frames"
