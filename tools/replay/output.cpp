@@ -9,8 +9,6 @@
 #include "os/output_file.hpp"
 #include "os/shown.hpp"
 
-#include <isa-l/crc.h>
-#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 
 namespace replay {
@@ -19,18 +17,14 @@ namespace {
 
 constexpr const char* STANDARD_OUTPUT = "standard output";
 
-// ISA-L's level 1 deflates a frame about three times as fast as libdeflate's
-// level 1 did (and that three times as fast as zlib's level 2), into files
-// about a third larger. Its level 0 is no faster on these pictures and keeps
-// to one fixed code; level 2 finds no more.
-constexpr unsigned PNG_LEVEL = 1;
-constexpr size_t PNG_LEVEL_BUFFER = ISAL_DEF_LVL1_DEFAULT;
+// libdeflate's fastest level. A frame's file must be the same bytes
+// whichever worker made it and whenever: ISA-L's igzip, three times as fast
+// on these pictures, now and then made other (equally valid) bytes of the
+// same picture on a worker thread, so that two runs of one replay differed.
+constexpr int PNG_LEVEL = 1;
 // The zlib stream's header: deflate with a 32 KiB window, the fastest level.
 constexpr unsigned char ZLIB_HEADER[2] = {0x78, 0x01};
 constexpr size_t ADLER_SIZE = 4;
-// What a stored block adds to the bytes it holds: with the zlib stream's
-// header and Adler-32, the most that deflate can make of any input.
-constexpr size_t STORED_BLOCK = 65535, STORED_HEADER = 5;
 constexpr unsigned char FILTER_SUB = 1;
 constexpr size_t PIXEL = 4;  // bytes
 constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -50,7 +44,7 @@ unsigned char* put_u32(unsigned char* p, uint32_t v) {
 unsigned char* close_chunk(unsigned char* chunk, const char* type, size_t size) {
     put_u32(chunk, static_cast<uint32_t>(size));
     std::memcpy(chunk + 4, type, 4);
-    return put_u32(chunk + 8 + size, crc32_gzip_refl(0, chunk + 4, size + 4));
+    return put_u32(chunk + 8 + size, libdeflate_crc32(0, chunk + 4, size + 4));
 }
 
 // The whole buffer, going on after a short write (a signal, a pipe's capacity).
@@ -91,9 +85,9 @@ bool write_line(std::FILE* f, const std::string& line) {
     return false;
 }
 
-PngEncoder::PngEncoder() : stream_(std::make_unique<isal_zstream>()), level_buffer_(PNG_LEVEL_BUFFER) {}
+PngEncoder::PngEncoder() : compressor_(libdeflate_alloc_compressor(PNG_LEVEL)) {}
 
-PngEncoder::~PngEncoder() = default;
+PngEncoder::~PngEncoder() { libdeflate_free_compressor(compressor_); }
 
 void PngEncoder::put_rows(int width, int height, const Color* pixels, unsigned char* rows) {
     const size_t row = static_cast<size_t>(width) * PIXEL;
@@ -109,8 +103,9 @@ void PngEncoder::put_rows(int width, int height, const Color* pixels, unsigned c
 
 bool PngEncoder::encode(int width, int height, const unsigned char* rows) {
     const size_t raw = rows_size(width, height);
-    const size_t bound = sizeof ZLIB_HEADER + raw + (raw / STORED_BLOCK + 1) * STORED_HEADER +
-                         ISAL_DEF_MAX_HDR_SIZE + ADLER_SIZE;
+    if (compressor_ == nullptr) return false;
+    const size_t deflated_bound = libdeflate_deflate_compress_bound(compressor_, raw);
+    const size_t bound = sizeof ZLIB_HEADER + deflated_bound + ADLER_SIZE;
     // Sized once for the first picture: the bound depends on its size only.
     const size_t file = sizeof PNG_SIGNATURE + CHUNK_FRAME + IHDR_SIZE + CHUNK_FRAME + bound + CHUNK_FRAME;
     if (png_.size() < file) png_.resize(file);
@@ -125,19 +120,12 @@ bool PngEncoder::encode(int width, int height, const unsigned char* rows) {
     unsigned char* idat = close_chunk(ihdr, "IHDR", IHDR_SIZE);
     unsigned char* z = idat + 8;
     std::memcpy(z, ZLIB_HEADER, sizeof ZLIB_HEADER);
-    isal_zstream& s = *stream_;
-    isal_deflate_stateless_init(&s);
-    s.level = PNG_LEVEL;
-    s.level_buf = level_buffer_.data();
-    s.level_buf_size = static_cast<uint32_t>(level_buffer_.size());
-    s.gzip_flag = IGZIP_DEFLATE;  // the zlib frame is ours
-    s.end_of_stream = 1;
-    s.next_in = const_cast<unsigned char*>(rows);  // only read
-    s.avail_in = static_cast<uint32_t>(raw);
-    s.next_out = z + sizeof ZLIB_HEADER;
-    s.avail_out = static_cast<uint32_t>(bound - sizeof ZLIB_HEADER - ADLER_SIZE);
-    if (isal_deflate_stateless(&s) != COMP_OK) return false;  // cannot happen within the bound
-    unsigned char* end = put_u32(s.next_out, libdeflate_adler32(1, rows, raw));
+    // The zlib frame is ours: the raw deflate goes between its header and
+    // its Adler-32. Within the bound the compressor never runs out of room.
+    unsigned char* deflated = z + sizeof ZLIB_HEADER;
+    const size_t n = libdeflate_deflate_compress(compressor_, rows, raw, deflated, deflated_bound);
+    if (n == 0) return false;
+    unsigned char* end = put_u32(deflated + n, libdeflate_adler32(1, rows, raw));
     unsigned char* iend = close_chunk(idat, "IDAT", static_cast<size_t>(end - z));
     png_size_ = static_cast<size_t>(close_chunk(iend, "IEND", 0) - p);
     return true;

@@ -10,7 +10,7 @@
 
 #include <raylib.h>
 
-struct isal_zstream;
+struct libdeflate_compressor;
 
 namespace replay {
 
@@ -34,13 +34,12 @@ bool write_line(std::FILE* f, const std::string& line);
 
 // Encodes 8-bit RGBA pictures as PNG files. Each row takes the Sub filter
 // (each byte less the one a pixel to its left), made while the picture is
-// copied, for about the copy's cost, and goes to ISA-L's deflate at its
-// fastest level that still builds codes for the picture: a rendered frame
-// repeats itself along its rows, which the match search finds at once, and a
-// search for the best filter a row would cost several times the whole
-// encoding. The Adler-32 is libdeflate's, four times as fast as ISA-L's. The
-// compressor's state, its buffer and the file's buffer are kept from one
-// picture to the next.
+// copied, for about the copy's cost, and goes to libdeflate's fastest level:
+// a rendered frame repeats itself along its rows, which the match search
+// finds at once, and a search for the best filter a row would cost several
+// times the whole encoding. A picture's file is the same bytes from every
+// encoder, on every thread. The compressor and the file's buffer are kept
+// from one picture to the next.
 class PngEncoder {
 public:
     PngEncoder();
@@ -63,8 +62,7 @@ public:
     size_t size() const { return png_size_; }
 
 private:
-    std::unique_ptr<::isal_zstream> stream_;
-    std::vector<unsigned char> level_buffer_;  // the match finder's tables
+    ::libdeflate_compressor* compressor_;  // this encoder's own: one a thread
     std::vector<unsigned char> png_;           // the file being made
     size_t png_size_ = 0;
 };

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "replay/output.hpp"
@@ -153,6 +156,48 @@ TEST(PngEncoder, FilesDecodeStrictlyToThePicture) {
             EXPECT_EQ(std::memcmp(px.data(), pixels.data(), px.size()), 0);
         }
     }
+}
+
+// A frame's file is the same bytes whichever worker made it: the frame
+// dumps deflate on a pool of threads, and a file that depended on their
+// timing would make two runs of one replay differ (decoding to the same
+// pixels). Each round starts new threads with new encoders, at once, as a
+// replay's pool starts; a fault of this kind shows in a few of thousands.
+TEST(PngEncoder, AFilesBytesDoNotDependOnTheThreadThatMadeIt) {
+    constexpr int THREADS = 4, ROUNDS = 100;
+    std::vector<std::vector<unsigned char>> rows, alone;
+    for (const Picture& pic : PICTURES) {
+        if (pic.width != 800) continue;
+        std::mt19937 noise(11);
+        std::vector<Color> pixels;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) pixels.push_back(pic.paint(x, y, noise));
+        // A frame of the game: mostly flat, with a band of detail across it.
+        for (int y = 200; y < 260; ++y)
+            for (int x = 0; x < pic.width; ++x) pixels[size_t(y) * pic.width + x].r = uint8_t(noise() & 3);
+        rows.emplace_back(replay::PngEncoder::rows_size(pic.width, pic.height));
+        replay::PngEncoder::put_rows(pic.width, pic.height, pixels.data(), rows.back().data());
+        replay::PngEncoder one;
+        ASSERT_TRUE(one.encode(800, 450, rows.back().data()));
+        alone.emplace_back(one.data(), one.data() + one.size());
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    std::atomic<int> differing{0};
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::vector<std::thread> pool;
+        for (int t = 0; t < THREADS; ++t)
+            pool.emplace_back([&, t] {
+                replay::PngEncoder encoder;
+                for (size_t k = 0; k < rows.size(); ++k) {
+                    const size_t i = (k + static_cast<size_t>(t)) % rows.size();
+                    if (!encoder.encode(800, 450, rows[i].data()) ||
+                        !std::equal(alone[i].begin(), alone[i].end(), encoder.data(), encoder.data() + encoder.size()))
+                        ++differing;
+                }
+            });
+        for (std::thread& t : pool) t.join();
+    }
+    EXPECT_EQ(differing.load(), 0) << "of " << ROUNDS * THREADS * 2 << " files";
 }
 
 }  // namespace
