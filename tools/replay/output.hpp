@@ -63,7 +63,7 @@ public:
 
 private:
     ::libdeflate_compressor* compressor_;  // this encoder's own: one a thread
-    std::vector<unsigned char> png_;           // the file being made
+    std::vector<unsigned char> png_;       // the file being made
     size_t png_size_ = 0;
 };
 

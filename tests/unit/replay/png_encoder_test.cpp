@@ -6,11 +6,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <atomic>
 #include <random>
 #include <string>
 #include <thread>
@@ -191,7 +191,8 @@ TEST(PngEncoder, AFilesBytesDoNotDependOnTheThreadThatMadeIt) {
                 for (size_t k = 0; k < rows.size(); ++k) {
                     const size_t i = (k + static_cast<size_t>(t)) % rows.size();
                     if (!encoder.encode(800, 450, rows[i].data()) ||
-                        !std::equal(alone[i].begin(), alone[i].end(), encoder.data(), encoder.data() + encoder.size()))
+                        !std::equal(alone[i].begin(), alone[i].end(), encoder.data(),
+                                    encoder.data() + encoder.size()))
                         ++differing;
                 }
             });
