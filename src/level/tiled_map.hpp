@@ -138,6 +138,12 @@ struct LevelData {
     double fog = 30.0;              // cells
     std::vector<NamedFile> sounds;  // in the order of their names
     NamedFile music;                // path empty: none
+    // Doors, secret walls, switches, keys and exits, each as the level
+    // starts (its counts at zero).
+    Mechanisms mech;
+    std::string name;  // the map's `name`, else its file's name without its folder and extension
+    double par = 0.0;  // seconds; 0: none given
+    std::string next;  // the next level's map, resolved from this map's folder; empty: the last
 };
 
 // The tile layer that gives the walls: the first named "walls", else the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/rect.hpp"
+#include "model/mechanisms.hpp"
 #include "model/records.hpp"
 
 namespace rc {
@@ -34,8 +35,12 @@ struct GridView {
     const MapCell* cells;
     int32_t width;
     int32_t height;
+    // The level's doors and secret walls where it has any that move, else
+    // null: the cells alone then say where every wall is.
+    const Mechanisms* mech = nullptr;
 
-    GridView(const MapCell* c, int32_t w, int32_t h) : cells(c), width(w), height(h) {}
+    GridView(const MapCell* c, int32_t w, int32_t h, const Mechanisms* m = nullptr)
+        : cells(c), width(w), height(h), mech(m) {}
     GridView(const Map& m)
         : cells(m.data()), width(MAP_SIZE), height(MAP_SIZE) {}  // NOLINT: a Map is 30 x 30
 
@@ -83,6 +88,8 @@ struct World {
     // The shot's grid of occupied cells, kept between shots: all zero except
     // during a shot.
     std::vector<MapCell> shot_cells;
+    // Doors, secret walls, switches, keys and exits: a map file's, else none.
+    Mechanisms mech;
 
     // Empties the grid and gives it a new size.
     void resize(int32_t w, int32_t h);
@@ -91,7 +98,9 @@ struct World {
     // left as it was: a short or empty grid never reaches a ray or a shot.
     void use_cells(int32_t w, int32_t h, SharedCells cells);
 
-    GridView grid() const { return GridView{cells_->data(), width, height}; }
+    GridView grid() const {
+        return GridView{cells_->data(), width, height, mech.active() ? &mech : nullptr};
+    }
     // Every cell, row-major: width x height of them.
     const std::vector<MapCell>& map() const { return *cells_; }
     // The same for writing: cells shared with a level are copied first.

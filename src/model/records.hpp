@@ -15,6 +15,7 @@ enum class EntityType : int32_t {
     INDESTRUCTIBLE_DECORATION = 0,
     PICKUP = 1,
     FOLLOWER = 2,
+    KEY = 3,  // picked up by walking into it, as the pickup is
 };
 
 enum class Weapon : int32_t {
@@ -51,6 +52,7 @@ struct Entity {
     EntityType type;
     Body body;
     bool dead;
+    int32_t key = -1;  // a key's: which, as an index into the level's key names
 
     // Refreshes the sprite's position from the entity and hands out the sprite.
     Sprite* get_sprite();
