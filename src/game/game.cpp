@@ -16,6 +16,7 @@
 #include "simulation/controls.hpp"
 #include "simulation/entities.hpp"
 #include "simulation/input.hpp"
+#include "simulation/mechanisms.hpp"
 #include "simulation/occupancy.hpp"
 
 namespace rc {
@@ -125,6 +126,7 @@ void render_frame(Game& g) {
     const bool help = g.screen && g.screen->help_held();
     if (g.screen) g.screen->overlay(g.hud->shows(help));
     g.hud->draw(g.player, draw_minimap, help);
+    if (end_screen_up(g)) draw_end_screen(g);
     if (g.screen) g.screen->end_picture();
     EndDrawing();
     if (g.screen) g.screen->after_present();
@@ -132,18 +134,25 @@ void render_frame(Game& g) {
 
 void simulate_frame(Game& g) {
     g.events.clear();
+    g.episode.entered = false;
+    // Over a level's end the world stands still until fire or use.
+    if (end_screen_up(g)) return wait_on_end_screen(g);
     // The obstacles the moves draw lie over their cells on the minimap: the
     // fit the frame's minimap was drawn with (where it follows the player,
     // the place before this frame's move).
     place_obstacles(fitted_minimap(g) ? minimap_fit(g.world, g.player) : CellPlacement{});
     update_player(g.world, g.entities, g.player, g.events);
     if (g.hud->options().fps_counter) g.hud->count_frame(frame_time());
+    const bool mechanisms = has_mechanisms(g.world.mech);
+    if (mechanisms) update_mechanisms(g.world, g.player, g.entities, g.events);
     update_entities(g.entities, g.player, g.events);
+    if (mechanisms) count_taken_items(g.world.mech, g.events);
     move_followers(g.world, g.entities);
     update_world_occupied_cells(g.world, g.entities, g.player);
 }
 
 void run_frame(Game& g) {
+    if (g.episode.going_on) go_on(g);
     render_frame(g);
     simulate_frame(g);
     if (g.listener) g.listener->frame_ran(g);
@@ -195,14 +204,18 @@ std::unique_ptr<Game> start_game(const StartOptions& options) {
     g.hud->load();
     set_line_listener(g.hud.get());
 
+    if (g.level) g.episode.first = g.level->path;
     reserve_lists(g);
     g.listener = options.listener;
     if (g.listener) g.listener->level_loaded(g);
     return game;
 }
 
-void reload_level(Game& g, LoadedLevel& next) {
-    const Player was = g.player;
+namespace {
+
+// The level's images, look, grid, player and entities in place of the
+// running level's.
+void put_level_in_place(Game& g, LoadedLevel& next) {
     g.level = &next;
     g.assets.world_textures = nullptr;
     g.assets.sprite_textures = nullptr;
@@ -213,6 +226,13 @@ void reload_level(Game& g, LoadedLevel& next) {
     g.renderer = std::make_unique<Renderer>(g.assets, g.kernels, look);
     g.renderer->view = view;
     build_level(next.data, g.world, g.player, g.entities, g.sprites_to_render);
+}
+
+}  // namespace
+
+void reload_level(Game& g, LoadedLevel& next) {
+    const Player was = g.player;
+    put_level_in_place(g, next);
     const Vec2 p = was.pos;
     const bool open = p.x >= 0.0 && p.y >= 0.0 && p.x < g.world.width && p.y < g.world.height &&
                       g.world.at(static_cast<int64_t>(p.x), static_cast<int64_t>(p.y)) <= 0;
@@ -222,6 +242,12 @@ void reload_level(Game& g, LoadedLevel& next) {
         g.player.camera_plane = was.camera_plane;
         g.player.gun = was.gun;
     }
+    reserve_lists(g);
+    if (g.listener) g.listener->level_loaded(g);
+}
+
+void enter_level(Game& g, LoadedLevel& next) {
+    put_level_in_place(g, next);
     reserve_lists(g);
     if (g.listener) g.listener->level_loaded(g);
 }

@@ -8,6 +8,7 @@
 
 #include <raylib.h>
 
+#include "game/episode.hpp"
 #include "game/hud.hpp"
 #include "level/level_file.hpp"
 #include "model/assets.hpp"
@@ -76,6 +77,9 @@ struct Game {
     std::unique_ptr<Renderer> renderer;  // made once the assets are loaded
     std::unique_ptr<Hud> hud;            // hears the game's lines for the whole run
     LoadedLevel* level = nullptr;        // the map file's, or null for the built-in level
+    // The level the episode went on to, where the run read it itself.
+    std::unique_ptr<LoadedLevel> own_level;
+    Episode episode;
     bool minimap_fit = false;            // the whole map in the window
     bool window;                         // whether this run opened the window
     // Whether every texel the renderers can draw is opaque, and with it every
@@ -139,6 +143,11 @@ void run_frame(Game& game);
 // is open, else starts where the level says. next must outlive the run (or
 // the next reload); the game then uses it.
 void reload_level(Game& game, LoadedLevel& next);
+
+// Puts a level in place of the running one as a new start: its player, its
+// entities and its mechanisms as the level gives them, the keys held
+// dropped. next must outlive the run (or the next level entered).
+void enter_level(Game& game, LoadedLevel& next);
 
 // Draws the 3D view at another size from the next frame on: the frame
 // buffer, depth buffer, presentation image and texture are made again when

@@ -15,6 +15,7 @@ Entity make_entity(uint64_t texture, Vec2 uv_div, Vec2 pos, EntityType type) {
 void build_level(World& world, Player& player, EntityList& entities, SpriteList& sprites) {
     // The top row and the main diagonal, then one extra block.
     world.resize(MAP_SIZE, MAP_SIZE);
+    world.mech = Mechanisms{};
     for (int y = 0; y < MAP_SIZE; ++y)
         for (int x = 0; x < MAP_SIZE; ++x)
             if (y == 0 || x == y) world.set(x, y, WALL);
@@ -38,6 +39,10 @@ void build_level(World& world, Player& player, EntityList& entities, SpriteList&
 void build_level(const LevelData& level, World& world, Player& player, EntityList& entities,
                  SpriteList& sprites) {
     world.use_cells(level.width, level.height, level.cells);
+    world.mech = level.mech;
+    // Doors and secret walls write their cells as they move: the level's
+    // cells are copied now, once, rather than in the frame that first moves one.
+    if (world.mech.active()) world.map_for_writing();
     player = level.player;
     sprites.clear();
     world.occupied_cells.clear();

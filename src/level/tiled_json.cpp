@@ -97,8 +97,9 @@ bool read_tileset_tiles(const Node& ts, Tileset& out, std::string& error) {
             !integer(ts["imageheight"], 0, l.image_h, error) ||
             !integer(ts["columns"], -1, l.columns, error) || !integer(ts["tilecount"], -1, l.count, error))
             return false;
-        return cut_sheet(whole, l, out, why) || ts.fail(why, error);
+        if (!cut_sheet(whole, l, out, why)) return ts.fail(why, error);
     }
+    const bool sheet = !ts["image"].v.is_null();
     const Node tiles = ts["tiles"];
     if (tiles.v.is_null()) return true;
     if (!tiles.v.is_array()) return tiles.fail("tiles must be a list", error);
@@ -107,7 +108,10 @@ bool read_tileset_tiles(const Node& ts, Tileset& out, std::string& error) {
         int64_t id;
         if (!integer(tile["id"], -1, id, error)) return false;
         if (id < 0 || id >= MAX_TILES) return tile.fail("a tile needs an id from 0 to 32766", error);
-        if (tile["image"].v.is_null()) continue;
+        if (!tile["properties"].v.is_null() && !read_properties(tile, out.tile_properties[id], error))
+            return false;
+        // A tile of a sheet takes its image from the sheet.
+        if (sheet || tile["image"].v.is_null()) continue;
         if (!read_image(tile, tile["image"], out.tiles[id], error)) return false;
     }
     return true;
@@ -245,6 +249,7 @@ bool read_tmj(const std::string& text_in, const std::string& name, const ReadFil
     const Node m{doc, name, ""};
     if (!doc.is_object() || text(m["type"]) != "map") return m.fail("not a map", error);
     out = TiledMap{};
+    out.path = name;
     out.where = m.at();
     const std::string orientation = text(m["orientation"]);
     if (orientation != "orthogonal")

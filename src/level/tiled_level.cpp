@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "level/layer_data.hpp"
+#include "level/map_properties.hpp"
 #include "level/tiled_map.hpp"
 #include "math/trig.hpp"
 #include "model/events.hpp"
@@ -19,25 +20,7 @@ constexpr float DEFAULT_DIR = 3.14159265358979323846f;  // facing (-1, 0), as th
 constexpr double PLANE_LENGTH = 0.66;
 
 bool fail(std::string& error, const Where& where, const std::string& what) {
-    error = where + ": " + what;
-    return false;
-}
-
-// A float property's value (an int reads as one too), or the default.
-bool number_property(const Properties& props, const char* name, double fallback, double& out,
-                     std::string& error) {
-    const auto it = props.find(name);
-    out = fallback;
-    if (it == props.end()) return true;
-    const Property& p = it->second;
-    if (p.type != "float" && p.type != "int")
-        return fail(error, p.where, std::string("property '") + name + "' must be a float, not " + p.type);
-    char* end = nullptr;
-    const double v = std::strtod(p.value.c_str(), &end);
-    if (p.value.empty() || *end != '\0' || !std::isfinite(v))
-        return fail(error, p.where, std::string("property '") + name + "' is not a finite number");
-    out = v;
-    return true;
+    return level_fault(error, where, what);
 }
 
 // The table of every tile in global-ID order; IDs between tilesets name no tile.
@@ -59,11 +42,6 @@ bool tile_table(const TiledMap& map, std::vector<TileImage>& out, std::string& e
         }
     }
     return true;
-}
-
-bool names_tile(const std::vector<TileImage>& tiles, int64_t gid) {
-    return gid >= 1 && gid <= static_cast<int64_t>(tiles.size()) &&
-           !tiles[static_cast<size_t>(gid - 1)].path.empty();
 }
 
 bool read_walls(const TiledMap& map, const std::vector<TileImage>& tiles, LevelData& out,
@@ -125,29 +103,6 @@ bool entity_type(const std::string& type, EntityType& out) {
     return true;
 }
 
-bool read_entity(const MapObject& o, const TiledMap& map, const std::vector<TileImage>& tiles,
-                 EntityType type, Entity& out, std::string& error) {
-    const int64_t gid = tile_of(o.gid);
-    if (o.gid == 0)
-        return fail(error, o.where, "a " + o.type + " must be a tile object (its sprite is its tile)");
-    if (!names_tile(tiles, gid))
-        return fail(error, o.where,
-                    "the object's global tile ID " + std::to_string(gid) + " is in no tileset");
-    if (!(o.w > 0 && o.h > 0 && std::isfinite(o.w) && std::isfinite(o.h)))
-        return fail(error, o.where, "a " + o.type + " needs a width and a height above 0");
-    double z = 0, uv_x = 1, uv_y = 1;
-    if (!number_property(o.properties, "z", 0.0, z, error) ||
-        !number_property(o.properties, "uv_x", 1.0, uv_x, error) ||
-        !number_property(o.properties, "uv_y", 1.0, uv_y, error))
-        return false;
-    const double tw = static_cast<double>(map.tile_width), th = static_cast<double>(map.tile_height);
-    // Tile objects stand on their bottom-left corner.
-    const Vec2 centre{(o.x + o.w / 2.0) / tw, (o.y - o.h / 2.0) / th};
-    out = Entity{new_sprite(static_cast<uint64_t>(gid - 1), z, {uv_x, uv_y}), centre, type,
-                 new_body(o.w / tw, o.h / th), false};
-    return true;
-}
-
 bool read_objects(const TiledMap& map, const std::vector<TileImage>& tiles, LevelData& out,
                   std::string& error) {
     const MapObject* player = nullptr;
@@ -164,10 +119,14 @@ bool read_objects(const TiledMap& map, const std::vector<TileImage>& tiles, Leve
                 if (!read_player(o, map, out.player, error)) return false;
                 continue;
             }
+            bool taken = false;
+            if (!read_mechanism_object(o, map, tiles, out, taken, error)) return false;
+            if (taken) continue;
             EntityType type;
             if (!entity_type(o.type, type))
                 return fail(error, o.where,
-                            "unknown object type '" + o.type + "' (player, pickup, decoration or follower)");
+                            "unknown object type '" + o.type +
+                                "' (player, pickup, decoration, follower, key or exit)");
             Entity e;
             if (!read_entity(o, map, tiles, type, e, error)) return false;
             out.entities.push_back(e);
@@ -223,6 +182,39 @@ bool read_map_properties(const TiledMap& map, const std::vector<TileImage>& tile
 }
 
 }  // namespace
+
+bool level_fault(std::string& error, const Where& where, const std::string& what) {
+    error = where + ": " + what;
+    return false;
+}
+
+bool names_tile(const std::vector<TileImage>& tiles, int64_t gid) {
+    return gid >= 1 && gid <= static_cast<int64_t>(tiles.size()) &&
+           !tiles[static_cast<size_t>(gid - 1)].path.empty();
+}
+
+bool read_entity(const MapObject& o, const TiledMap& map, const std::vector<TileImage>& tiles,
+                 EntityType type, Entity& out, std::string& error) {
+    const int64_t gid = tile_of(o.gid);
+    if (o.gid == 0)
+        return fail(error, o.where, "a " + o.type + " must be a tile object (its sprite is its tile)");
+    if (!names_tile(tiles, gid))
+        return fail(error, o.where,
+                    "the object's global tile ID " + std::to_string(gid) + " is in no tileset");
+    if (!(o.w > 0 && o.h > 0 && std::isfinite(o.w) && std::isfinite(o.h)))
+        return fail(error, o.where, "a " + o.type + " needs a width and a height above 0");
+    double z = 0, uv_x = 1, uv_y = 1;
+    if (!number_property(o.properties, "z", 0.0, z, error) ||
+        !number_property(o.properties, "uv_x", 1.0, uv_x, error) ||
+        !number_property(o.properties, "uv_y", 1.0, uv_y, error))
+        return false;
+    const double tw = static_cast<double>(map.tile_width), th = static_cast<double>(map.tile_height);
+    // Tile objects stand on their bottom-left corner.
+    const Vec2 centre{(o.x + o.w / 2.0) / tw, (o.y - o.h / 2.0) / th};
+    out = Entity{new_sprite(static_cast<uint64_t>(gid - 1), z, {uv_x, uv_y}), centre, type,
+                 new_body(o.w / tw, o.h / th), false};
+    return true;
+}
 
 Where CellPlaces::of(size_t cell) const {
     if (items) return data + "/" + std::to_string(cell);
@@ -325,7 +317,8 @@ bool level_of_map(const TiledMap& map, LevelData& out, std::string& error) {
     out.width = static_cast<int32_t>(map.width);
     out.height = static_cast<int32_t>(map.height);
     return tile_table(map, out.tiles, error) && read_walls(map, out.tiles, out, error) &&
-           read_objects(map, out.tiles, out, error) && read_map_properties(map, out.tiles, out, error) &&
+           read_objects(map, out.tiles, out, error) && read_mechanisms(map, out, error) &&
+           read_map_properties(map, out.tiles, out, error) && read_episode_properties(map, out, error) &&
            (static_cast<void>(out.tiles.shrink_to_fit()), true);
 }
 

@@ -42,6 +42,7 @@ struct TileImage {
 struct Tileset {
     int64_t firstgid = 0;
     std::map<int64_t, TileImage> tiles;  // by local tile ID
+    std::map<int64_t, Properties> tile_properties;  // by local tile ID, for the tiles that have any
     Where where;
 };
 
@@ -84,6 +85,7 @@ struct MapLayer {
 };
 
 struct TiledMap {
+    std::string path;  // the map's own file, as named
     int64_t width = 0, height = 0, tile_width = 0, tile_height = 0;
     std::vector<Tileset> tilesets;
     std::vector<MapLayer> layers;
@@ -153,6 +155,15 @@ const MapLayer* walls_layer(const TiledMap& map);
 // unused layer costs neither its inflating nor its memory. Each reader calls
 // it while its document lives, and it drops every layer's decode.
 bool decode_walls_layer(TiledMap& map, std::string& error);
+
+// The parts of a level beyond walls and things, each fault refused with one
+// line: the tiles' door, secret and exit properties and the cells that hold
+// them (after the walls), the key and exit objects (with the other objects),
+// and the map's name, par time and next level.
+bool read_mechanisms(const TiledMap& map, LevelData& out, std::string& error);
+bool read_mechanism_object(const MapObject& o, const TiledMap& map, const std::vector<TileImage>& tiles,
+                           LevelData& out, bool& taken, std::string& error);
+bool read_episode_properties(const TiledMap& map, LevelData& out, std::string& error);
 
 // The level of a map, every fault refused with one line.
 bool level_of_map(const TiledMap& map, LevelData& out, std::string& error);

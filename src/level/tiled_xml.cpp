@@ -120,14 +120,17 @@ bool read_tileset_tiles(const XmlFile& f, const pugi::xml_node& ts, Tileset& out
             !integer(f, ts, "columns", -1, l.columns, error) ||
             !integer(f, ts, "tilecount", -1, l.count, error))
             return false;
-        return cut_sheet(whole, l, out, why) || f.fail(ts, why, error);
+        if (!cut_sheet(whole, l, out, why)) return f.fail(ts, why, error);
     }
     for (pugi::xml_node tile : ts.children("tile")) {
         int64_t id;
         if (!integer(f, tile, "id", -1, id, error)) return false;
         if (id < 0 || id >= MAX_TILES) return f.fail(tile, "a tile needs an id from 0 to 32766", error);
+        if (tile.child("properties")) read_properties(f, tile, out.tile_properties[id]);
         const pugi::xml_node img = tile.child("image");
-        if (!img) continue;  // a tile with no image of its own names no texture
+        // A tile of a sheet takes its image from the sheet; elsewhere a tile
+        // with no image of its own names no texture.
+        if (image || !img) continue;
         if (!read_image(f, img, out.tiles[id], error)) return false;
     }
     return true;
@@ -273,6 +276,7 @@ bool read_tmx(const std::string& text, const std::string& name, const ReadFile& 
     const pugi::xml_node m = f.doc.child("map");
     if (!m) return f.fail(f.doc.first_child(), "not a map", error);
     out = TiledMap{};
+    out.path = name;
     out.where = f.at(m);
     const std::string orientation = m.attribute("orientation").value();
     if (orientation != "orthogonal")

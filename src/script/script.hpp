@@ -111,7 +111,7 @@ struct ScriptKey {
     const char* name;
     int code;
 };
-inline constexpr int SCRIPT_KEY_COUNT = 7;
+inline constexpr int SCRIPT_KEY_COUNT = 8;
 extern const ScriptKey SCRIPT_KEYS[SCRIPT_KEY_COUNT];
 
 // The key's bit in FrameLine::keys; 0 for a key no script can list.

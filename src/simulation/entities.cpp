@@ -52,6 +52,7 @@ void update_entities(EntityList& entities, Player& player, FrameEvents& events) 
             case EntityType::INDESTRUCTIBLE_DECORATION: break;
             case EntityType::PICKUP: update_pickup(e, player, events); break;
             case EntityType::FOLLOWER: update_follower(e, player, dt); break;
+            case EntityType::KEY: break;  // taken with the level's other mechanisms
             default: {
                 char line[64];
                 std::snprintf(line, sizeof line, "WARNING: ENTITY TYPE NOT IMPLEMENTED: %d",

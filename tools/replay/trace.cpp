@@ -1,6 +1,7 @@
 #include "replay/trace.hpp"
 
 #include "model/state.hpp"
+#include "simulation/mechanisms.hpp"
 
 #include <charconv>
 #include <cinttypes>
@@ -88,6 +89,60 @@ void append_float(std::string& out, float v) {
     out.append(buf, r.ptr);
 }
 
+namespace {
+
+// The level's doors, secret walls, keys and counts, each only where the
+// level has what it describes.
+void append_mechanisms(std::string& out, const rc::Mechanisms& m) {
+    if (!m.doors.empty()) {
+        out += ",\"doors\":[";
+        for (size_t i = 0; i < m.doors.size(); ++i) {
+            const rc::Door& d = m.doors[i];
+            if (i) out += ',';
+            out += "{\"cell\":[";
+            append_i64(out, d.x);
+            out += ',';
+            append_i64(out, d.y);
+            out += "],\"phase\":";
+            append_i64(out, static_cast<int>(d.phase));
+            out += ",\"open\":";
+            append_double(out, d.open);
+            out += ",\"wait\":";
+            append_double(out, d.wait);
+            out += '}';
+        }
+        out += ']';
+    }
+    if (!m.secrets.empty()) {
+        out += ",\"secrets\":[";
+        for (size_t i = 0; i < m.secrets.size(); ++i) {
+            const rc::SecretWall& s = m.secrets[i];
+            if (i) out += ',';
+            out += "{\"at\":";
+            append_vec(out, s.corner());
+            out += ",\"found\":";
+            append_bool(out, s.found);
+            out += '}';
+        }
+        out += ']';
+    }
+    if (!m.key_names.empty()) {
+        out += ",\"keys\":[";
+        bool first = true;
+        for (size_t i = 0; i < m.key_names.size(); ++i) {
+            if (!(m.keys_held & (uint32_t{1} << i))) continue;
+            if (!first) out += ',';
+            first = false;
+            out += '"';
+            out += m.key_names[i];  // letters, digits, spaces, - and _ only: the level reader sees to it
+            out += '"';
+        }
+        out += ']';
+    }
+}
+
+}  // namespace
+
 void format_trace_line(std::string& out, uint64_t frame, const rc::Game& g,
                        const std::vector<headless::DrawCall>& draws) {
     const rc::Player& p = g.player;
@@ -134,7 +189,21 @@ void format_trace_line(std::string& out, uint64_t frame, const rc::Game& g,
         if (i) out += ',';
         append_u64(out, g.world.occupied_cells[i]);
     }
-    out += "],\"draws\":[";
+    out += ']';
+    append_mechanisms(out, g.world.mech);
+    if (rc::has_mechanisms(g.world.mech)) {
+        const rc::Mechanisms& m = g.world.mech;
+        out += ",\"level\":{\"seconds\":";
+        append_double(out, m.seconds);
+        out += ",\"secrets_found\":";
+        append_i64(out, m.secrets_found);
+        out += ",\"items_taken\":";
+        append_i64(out, m.items_taken);
+        out += ",\"ended\":";
+        append_bool(out, m.ended);
+        out += '}';
+    }
+    out += ",\"draws\":[";
     for (size_t i = 0; i < draws.size(); ++i) {
         const headless::DrawCall& d = draws[i];
         if (i) out += ',';
