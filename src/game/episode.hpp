@@ -21,11 +21,11 @@ struct LevelResult {
 };
 
 struct Episode {
-    std::string first;               // the map the run started with
-    std::vector<LevelResult> done;   // the levels finished since the episode began
-    bool totals = false;             // the episode's screen is up, after its last level
-    bool going_on = false;           // fire or use was pressed on an end screen
-    bool entered = false;            // a level was entered in this frame (the recorder keeps it)
+    std::string first;              // the map the run started with
+    std::vector<LevelResult> done;  // the levels finished since the episode began
+    bool totals = false;            // the episode's screen is up, after its last level
+    bool going_on = false;          // fire or use was pressed on an end screen
+    bool entered = false;           // a level was entered in this frame (the recorder keeps it)
 };
 
 // Whether an end screen is up: the world then stands still.

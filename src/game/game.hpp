@@ -80,8 +80,8 @@ struct Game {
     // The level the episode went on to, where the run read it itself.
     std::unique_ptr<LoadedLevel> own_level;
     Episode episode;
-    bool minimap_fit = false;            // the whole map in the window
-    bool window;                         // whether this run opened the window
+    bool minimap_fit = false;  // the whole map in the window
+    bool window;               // whether this run opened the window
     // Whether every texel the renderers can draw is opaque, and with it every
     // pixel of the frame buffer (the fog keeps an alpha of 255 at 255).
     bool opaque_frame = false;

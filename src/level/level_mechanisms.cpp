@@ -46,7 +46,8 @@ bool read_door_tile(const Properties& props, const std::vector<TileImage>& tiles
     if (!string_property(props, "axis", "", axis, error) ||
         !number_property(props, "open_time", DOOR_OPEN_TIME, open_time, error) ||
         !number_property(props, "stay_time", DOOR_STAY_TIME, stay_time, error) ||
-        !number_property(props, "jamb", 0.0, jamb, error) || !string_property(props, "lock", "", out.lock, error))
+        !number_property(props, "jamb", 0.0, jamb, error) ||
+        !string_property(props, "lock", "", out.lock, error))
         return false;
     if (!out.lock.empty() && !check_key_name(out.lock, props.at("lock").where, error)) return false;
     if (!axis.empty() && axis != "x" && axis != "y")
@@ -54,9 +55,11 @@ bool read_door_tile(const Properties& props, const std::vector<TileImage>& tiles
     out.axis_given = !axis.empty();
     out.axis = axis == "y" ? DoorAxis::Y : DoorAxis::X;
     if (!(open_time > 0.0 && open_time <= 3600.0))
-        return level_fault(error, props.at("open_time").where, "property 'open_time' must be above 0 seconds");
+        return level_fault(error, props.at("open_time").where,
+                           "property 'open_time' must be above 0 seconds");
     if (!(stay_time >= 0.0 && stay_time <= 3600.0))
-        return level_fault(error, props.at("stay_time").where, "property 'stay_time' must be 0 seconds or more");
+        return level_fault(error, props.at("stay_time").where,
+                           "property 'stay_time' must be 0 seconds or more");
     out.open_time = static_cast<float>(open_time);
     out.stay_time = static_cast<float>(stay_time);
     if (props.count("jamb") && (jamb != std::floor(jamb) || !names_tile(tiles, static_cast<int64_t>(jamb))))
@@ -79,9 +82,11 @@ bool read_tile_traits(const TiledMap& map, const std::vector<TileImage>& tiles, 
             if (!door && !secret && !exit) continue;
             if (gid > MAX_TILES) continue;  // the tile table has refused it already
             if (door + secret + exit > 1)
-                return level_fault(error, ts.where,
-                                   "tile " + std::to_string(id) + " is more than one of door, secret and exit");
-            if (mech.tile_flags.size() <= static_cast<size_t>(gid)) mech.tile_flags.resize(static_cast<size_t>(gid) + 1);
+                return level_fault(
+                    error, ts.where,
+                    "tile " + std::to_string(id) + " is more than one of door, secret and exit");
+            if (mech.tile_flags.size() <= static_cast<size_t>(gid))
+                mech.tile_flags.resize(static_cast<size_t>(gid) + 1);
             mech.tile_flags[static_cast<size_t>(gid)] = door ? TILE_DOOR : secret ? TILE_SECRET : TILE_EXIT;
             if (door && !read_door_tile(props, tiles, doors[gid], error)) return false;
         }
@@ -117,8 +122,10 @@ bool place_door(const LevelData& level, const DoorTile& t, Door& d, const Where&
                                "cells on the others, or the property 'axis'");
     }
     // It slides into the wall across its way through, the lower one first.
-    const bool low_wall = d.axis == DoorAxis::X ? solid(level, m, d.x, d.y - 1) : solid(level, m, d.x - 1, d.y);
-    const bool high_wall = d.axis == DoorAxis::X ? solid(level, m, d.x, d.y + 1) : solid(level, m, d.x + 1, d.y);
+    const bool low_wall = d.axis == DoorAxis::X ? solid(level, m, d.x, d.y - 1)
+                                                : solid(level, m, d.x - 1, d.y);
+    const bool high_wall = d.axis == DoorAxis::X ? solid(level, m, d.x, d.y + 1)
+                                                 : solid(level, m, d.x + 1, d.y);
     d.slide = static_cast<int8_t>(!low_wall && high_wall ? 1 : -1);
     d.jamb = t.jamb;
     d.open_time = t.open_time;
@@ -157,7 +164,8 @@ bool place_cells(LevelData& level, const std::map<int64_t, DoorTile>& door_tiles
 
 // Every key and lock name once, sorted; each key entity and each locked door
 // by its name's place.
-bool name_keys(LevelData& level, const std::vector<std::string>& locks, const Where& where, std::string& error) {
+bool name_keys(LevelData& level, const std::vector<std::string>& locks, const Where& where,
+               std::string& error) {
     Mechanisms& m = level.mech;
     std::vector<std::string> key_of_entity = m.key_names;  // as the key objects named them
     std::vector<std::string> names = key_of_entity;
@@ -185,7 +193,8 @@ bool read_mechanism_object(const MapObject& o, const TiledMap& map, const std::v
     if (o.type == "key") {
         std::string name;
         if (!string_property(o.properties, "key", "", name, error)) return false;
-        if (name.empty()) return level_fault(error, o.where, "a key needs the string property 'key' (its name)");
+        if (name.empty())
+            return level_fault(error, o.where, "a key needs the string property 'key' (its name)");
         if (!check_key_name(name, o.properties.at("key").where, error)) return false;
         Entity e;
         if (!read_entity(o, map, tiles, EntityType::KEY, e, error)) return false;
@@ -226,7 +235,8 @@ bool read_episode_properties(const TiledMap& map, LevelData& out, std::string& e
         !number_property(map.properties, "par", 0.0, out.par, error) ||
         !string_property(map.properties, "next", "", next, error))
         return false;
-    if (!(out.par >= 0.0)) return level_fault(error, map.properties.at("par").where, "property 'par' must be 0 or more");
+    if (!(out.par >= 0.0))
+        return level_fault(error, map.properties.at("par").where, "property 'par' must be 0 or more");
     out.next = next.empty() ? "" : resolve_path(map.path, next);
     return true;
 }

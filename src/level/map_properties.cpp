@@ -12,7 +12,8 @@ bool number_property(const Properties& props, const char* name, double fallback,
     if (it == props.end()) return true;
     const Property& p = it->second;
     if (p.type != "float" && p.type != "int")
-        return level_fault(error, p.where, std::string("property '") + name + "' must be a float, not " + p.type);
+        return level_fault(error, p.where,
+                           std::string("property '") + name + "' must be a float, not " + p.type);
     char* end = nullptr;
     const double v = std::strtod(p.value.c_str(), &end);
     if (p.value.empty() || *end != '\0' || !std::isfinite(v))
@@ -39,7 +40,8 @@ bool string_property(const Properties& props, const char* name, const std::strin
     if (it == props.end()) return true;
     const Property& p = it->second;
     if (p.type != "string" && p.type != "file")
-        return level_fault(error, p.where, std::string("property '") + name + "' must be a string, not " + p.type);
+        return level_fault(error, p.where,
+                           std::string("property '") + name + "' must be a string, not " + p.type);
     if (p.value.empty()) return level_fault(error, p.where, std::string("property '") + name + "' is empty");
     out = p.value;
     return true;

@@ -41,7 +41,7 @@ struct TileImage {
 
 struct Tileset {
     int64_t firstgid = 0;
-    std::map<int64_t, TileImage> tiles;  // by local tile ID
+    std::map<int64_t, TileImage> tiles;             // by local tile ID
     std::map<int64_t, Properties> tile_properties;  // by local tile ID, for the tiles that have any
     Where where;
 };

@@ -92,7 +92,9 @@ struct Mechanisms {
     // The secret wall that started in, or now moves through, cell (x, y), or -1.
     int32_t secret_at(int64_t x, int64_t y) const;
     uint8_t flags(int64_t tile) const {
-        return tile > 0 && static_cast<size_t>(tile) < tile_flags.size() ? tile_flags[static_cast<size_t>(tile)] : 0;
+        return tile > 0 && static_cast<size_t>(tile) < tile_flags.size()
+                   ? tile_flags[static_cast<size_t>(tile)]
+                   : 0;
     }
 };
 

@@ -13,7 +13,9 @@ namespace rc {
 
 namespace {
 
-Vec2 centre_of(int64_t x, int64_t y) { return Vec2{static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5}; }
+Vec2 centre_of(int64_t x, int64_t y) {
+    return Vec2{static_cast<double>(x) + 0.5, static_cast<double>(y) + 0.5};
+}
 
 // Whether the player or any entity still in the level overlaps the cell: a
 // door never closes on a body, and a secret wall never moves into one.
@@ -162,13 +164,15 @@ void move_secret(World& world, SecretWall& s, double dt) {
     const int64_t reached = static_cast<int64_t>(s.moved);
     for (int64_t k = before + 1; k <= reached; ++k) {
         world.set(s.x + s.dx * (k - 1), s.y + s.dy * (k - 1), 0);
-        if (static_cast<double>(k) < s.distance) world.set(s.x + s.dx * (k + 1), s.y + s.dy * (k + 1), s.tile);
+        if (static_cast<double>(k) < s.distance)
+            world.set(s.x + s.dx * (k + 1), s.y + s.dy * (k + 1), s.tile);
     }
 }
 
 void say_key(const Mechanisms& m, const Entity& e) {
     char line[160];
-    std::snprintf(line, sizeof line, "Picked up the %s key.", m.key_names[static_cast<size_t>(e.key)].c_str());
+    std::snprintf(line, sizeof line, "Picked up the %s key.",
+                  m.key_names[static_cast<size_t>(e.key)].c_str());
     say(line);
 }
 
@@ -201,7 +205,7 @@ void reach_exits(Mechanisms& m, const Player& player, FrameEvents& events) {
 }  // namespace
 
 bool has_mechanisms(const Mechanisms& m) {
-    return !m.tile_flags.empty() || !m.exits.empty() || !m.key_names.empty() || m.items_total > 0;
+    return !m.tile_flags.empty() || !m.exits.empty() || !m.key_names.empty();
 }
 
 bool box_in_cell(Vec2 pos, Vec2 scale, int64_t x, int64_t y) {
