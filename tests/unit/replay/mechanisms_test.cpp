@@ -1,0 +1,256 @@
+// Doors, locks and keys, secret walls and exits, as the replay tool plays
+// them from a level file the test writes: each level is drawn here as rows of
+// characters, and each fact checked is worked out from that drawing and the
+// frame times (where a door stands, when it must be open, where a wall must
+// stop a walk), never read back from the game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "support/json.hpp"
+#include "support/run_process.hpp"
+
+using testsupport::Json;
+using testsupport::TempDir;
+
+namespace {
+
+// '#' wall, 'D' door, 'G' a door locked with the gold key, 'S' secret wall,
+// 'X' exit switch, '.' floor, 'P' the player (facing east), 'k' the gold key,
+// 'e' an exit one cell large, 'f' a follower.
+struct Level {
+    std::vector<std::string> rows;
+    std::string map_properties;   // <property .../> lines
+    std::string door_properties;  // extra properties of the plain door's tile
+};
+
+std::string texture(const char* name) { return std::string(RAYCASTER_SOURCE_DIR) + "/levels/textures/" + name; }
+
+std::string tile(int id, const char* image, const std::string& props) {
+    return "  <tile id=\"" + std::to_string(id) + "\">" +
+           (props.empty() ? "" : "<properties>" + props + "</properties>") + "<image width=\"64\" height=\"64\" source=\"" +
+           texture(image) + "\"/></tile>\n";
+}
+
+std::string tmx(const Level& l) {
+    const size_t h = l.rows.size(), w = l.rows[0].size();
+    std::string csv, objects;
+    int id = 1;
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x) {
+            const char c = l.rows[y][x];
+            const char* gid = c == '#' ? "1" : c == 'D' ? "2" : c == 'S' ? "3" : c == 'X' ? "4" : c == 'G' ? "5" : "0";
+            csv += std::string(gid) + (x + 1 == w && y + 1 == h ? "\n" : ",");
+            const std::string px = std::to_string(x * 64 + 32), py = std::to_string(y * 64 + 32);
+            const std::string left = std::to_string(x * 64 + 16), bottom = std::to_string(y * 64 + 48);
+            const std::string n = std::to_string(++id);
+            if (c == 'P')
+                objects += "  <object id=\"" + n + "\" type=\"player\" x=\"" + px + "\" y=\"" + py +
+                           "\"><properties><property name=\"dir\" type=\"float\" value=\"0\"/></properties><point/></object>\n";
+            if (c == 'k')
+                objects += "  <object id=\"" + n + "\" type=\"key\" gid=\"6\" x=\"" + left + "\" y=\"" + bottom +
+                           "\" width=\"32\" height=\"32\"><properties><property name=\"key\" value=\"gold\"/></properties></object>\n";
+            if (c == 'e')
+                objects += "  <object id=\"" + n + "\" type=\"exit\" x=\"" + std::to_string(x * 64) + "\" y=\"" +
+                           std::to_string(y * 64) + "\" width=\"64\" height=\"64\"/>\n";
+            if (c == 'f')
+                objects += "  <object id=\"" + n + "\" type=\"follower\" gid=\"6\" x=\"" + left + "\" y=\"" + bottom +
+                           "\" width=\"32\" height=\"32\"/>\n";
+        }
+    const std::string door = "<property name=\"door\" type=\"bool\" value=\"true\"/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+           "renderorder=\"right-down\" width=\"" +
+           std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" tilewidth=\"64\" tileheight=\"64\" infinite=\"0\">\n <properties>\n" + l.map_properties +
+           " </properties>\n <tileset firstgid=\"1\" name=\"t\" tilewidth=\"64\" tileheight=\"64\" tilecount=\"6\" "
+           "columns=\"0\">\n" +
+           tile(0, "bricks.png", "") + tile(1, "door.png", door + l.door_properties) +
+           tile(2, "stone.png", "<property name=\"secret\" type=\"bool\" value=\"true\"/>") +
+           tile(3, "metal.png", "<property name=\"exit\" type=\"bool\" value=\"true\"/>") +
+           tile(4, "wood.png", door + "<property name=\"lock\" value=\"gold\"/>") + tile(5, "coin.png", "") +
+           " </tileset>\n <layer id=\"1\" name=\"walls\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) + "\">\n  <data encoding=\"csv\">\n" + csv + "</data>\n </layer>\n <objectgroup id=\"2\">\n" +
+           objects + " </objectgroup>\n</map>\n";
+}
+
+struct Played {
+    std::vector<Json> frames;
+    std::string out;
+};
+
+// Plays script in the level through the replay tool; every frame's trace line.
+Played play(const TempDir& dir, const std::string& map, const std::string& script) {
+    dir.write("s.script", script);
+    const auto r = testsupport::run_process(
+        {RAYCASTER_REPLAY, "--level", map, "--trace", "t.jsonl", "s.script"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    Played run;
+    run.out = r.out;
+    for (const std::string& line : testsupport::split_lines(testsupport::read_file(dir.file("t.jsonl"))))
+        run.frames.push_back(testsupport::parse_json(line));
+    return run;
+}
+
+std::string frames(int n, const std::string& keys = "", double dt = 0.05) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "frame " + std::to_string(dt) + (keys.empty() ? "" : " " + keys) + "\n";
+    return s;
+}
+
+int phase(const Json& frame) { return static_cast<int>(frame["doors"][0]["phase"].num); }
+double x_of(const Json& frame) { return frame["player"]["pos"][0].num; }
+
+// A corridor along x with a door in it at x = 5, and the player at x = 3.5
+// facing it (1 cell from its face's cell, within reach).
+const std::vector<std::string> CORRIDOR = {
+    "#########",
+    "#..P.D..#",
+    "#########",
+};
+
+TEST(Doors, ADoorOpensStaysOpenAndClosesOnItsOwnTimes) {
+    TempDir dir;
+    dir.add_assets();
+    const std::string map = dir.write("m.tmx", tmx({CORRIDOR, "", ""}));
+    // Frames of 0.05 s: the door slides open over 1 s (20 frames), stays open
+    // 4 s (80 frames), then slides shut over 1 s.
+    const Played r = play(dir, map, frames(1, "E") + frames(130));
+    ASSERT_EQ(r.frames.size(), 131u);
+    EXPECT_EQ(phase(r.frames[0]), 1) << "opening from the frame of the use";
+    EXPECT_EQ(phase(r.frames[15]), 1);
+    EXPECT_NEAR(r.frames[10]["doors"][0]["open"].num, 0.5, 0.06);
+    EXPECT_EQ(phase(r.frames[25]), 2) << "wholly open after its open time";
+    EXPECT_EQ(phase(r.frames[95]), 2) << "still open within its stay time";
+    EXPECT_EQ(phase(r.frames[105]), 3) << "closing once its stay time is over";
+    EXPECT_EQ(phase(r.frames[130]), 0) << "shut again";
+}
+
+TEST(Doors, AShutDoorStopsAWalkAndAnOpenOneLetsItThrough) {
+    TempDir dir;
+    dir.add_assets();
+    const std::string map = dir.write("m.tmx", tmx({CORRIDOR, "", ""}));
+    // Walking east into the shut door: the player stops in front of its cell (x = 5).
+    const Played shut = play(dir, map, frames(120, "W", 0.0166667));
+    EXPECT_LE(x_of(shut.frames.back()), 4.9);
+    EXPECT_GE(x_of(shut.frames.back()), 4.6);
+    // Opened first, then walked through: beyond the door's cell.
+    const Played open = play(dir, map, frames(1, "E") + frames(25) + frames(40, "W"));
+    EXPECT_GT(x_of(open.frames.back()), 6.0);
+}
+
+TEST(Doors, ADoorWaitsOpenWhileTheWayThroughIsTaken) {
+    TempDir dir;
+    dir.add_assets();
+    const std::string map = dir.write("m.tmx", tmx({CORRIDOR, "", ""}));
+    // Opened, then the player stands in the doorway for 6 s, longer than
+    // the stay time: the door waits; put back out of it, it closes.
+    const std::string in_doorway = "pose 5.5 1.5 0 0 -0.66\n", outside = "pose 3.5 1.5 0 0 -0.66\n";
+    const Played r = play(dir, map, frames(1, "E") + frames(25) + in_doorway + frames(120) + outside + frames(10));
+    const Json& standing = r.frames[1 + 25 + 120 - 1];
+    EXPECT_DOUBLE_EQ(x_of(standing), 5.5);
+    EXPECT_EQ(phase(standing), 2) << "open while the player stands in the doorway";
+    EXPECT_EQ(phase(r.frames.back()), 3) << "closing once the doorway is clear";
+}
+
+TEST(Doors, AShutDoorStopsTheShotAndAnOpenOneLetsItPass) {
+    // The corridor runs off the map's east edge, where a shot meets nothing.
+    TempDir dir;
+    dir.add_assets();
+    const std::string map = dir.write("m.tmx", tmx({{"#########", "#..P.D...", "#########"}, "", ""}));
+    const Played shut = play(dir, map, "gun 1\n" + frames(1, "SPACE"));
+    EXPECT_NE(shut.out.find("Raycast hits"), std::string::npos) << shut.out;
+    const Played open = play(dir, map, "gun 1\n" + frames(1, "E") + frames(25) + frames(1, "SPACE"));
+    EXPECT_NE(open.out.find("Raycast MISSES"), std::string::npos) << open.out;
+}
+
+TEST(Doors, ALockedDoorOpensOnlyWithItsKey) {
+    TempDir dir;
+    dir.add_assets();
+    // The key lies behind the player (west); the locked door is east.
+    const std::string map = dir.write("m.tmx", tmx({{"#########", "#.k.PG..#", "#########"}, "", ""}));
+    const Played without = play(dir, map, frames(1, "E") + frames(30));
+    EXPECT_EQ(phase(without.frames.back()), 0);
+    EXPECT_NE(without.out.find("The door is locked: it needs the gold key."), std::string::npos) << without.out;
+    EXPECT_EQ(without.frames.back()["keys"].size(), 0u);
+    // Back over the key, then forward to the door again.
+    const Played with = play(dir, map, frames(40, "S") + frames(40, "W") + frames(1, "E") + frames(30));
+    EXPECT_EQ(with.frames.back()["keys"].size(), 1u);
+    EXPECT_EQ(with.frames.back()["keys"][0].str, "gold");
+    EXPECT_NE(with.out.find("Picked up the gold key."), std::string::npos) << with.out;
+    EXPECT_EQ(phase(with.frames.back()), 2) << "opened with the key, x = " << x_of(with.frames.back());
+}
+
+TEST(SecretWalls, ASecretWallMovesTwoCellsOrStopsShortOfAWall) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        double end_x;  // where its near corner must stop
+    };
+    const Case cases[] = {
+        {"two cells free ahead", {"##########", "#.P.S...##", "##########"}, 6.0},
+        {"one cell free ahead", {"#######", "#.P.S.#", "#######"}, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.add_assets();
+        const std::string map = dir.write("m.tmx", tmx({c.rows, "", ""}));
+        // Up to it (it stands at x = 4, the player at 2.5), then use, then wait 3 s.
+        const Played r = play(dir, map, frames(1, "E") + frames(60));
+        const Json& last = r.frames.back();
+        EXPECT_TRUE(last["secrets"][0]["found"].b);
+        EXPECT_DOUBLE_EQ(last["secrets"][0]["at"][0].num, c.end_x);
+        EXPECT_EQ(last["level"]["secrets_found"].num, 1);
+        EXPECT_NE(r.out.find("You found a secret."), std::string::npos);
+        // Halfway through its first cell after half a second.
+        EXPECT_NEAR(r.frames[10]["secrets"][0]["at"][0].num, 4.5, 0.06);
+        // The player can now walk up to where it stopped.
+        const Played walk = play(dir, map, frames(1, "E") + frames(60) + frames(120, "W", 0.0166667));
+        EXPECT_LE(x_of(walk.frames.back()), c.end_x - 0.1);
+        EXPECT_GE(x_of(walk.frames.back()), c.end_x - 0.4);
+    }
+}
+
+TEST(Exits, AnExitEndsTheLevelAndFireGoesOnToTheNext) {
+    TempDir dir;
+    dir.add_assets();
+    // The first level's exit is two cells east; the second is a wider room.
+    const std::string second =
+        dir.write("two.tmx", tmx({{"#######", "#.....#", "#..P..#", "#.....#", "#######"}, "", ""}));
+    (void)second;
+    const std::string first = dir.write(
+        "one.tmx", tmx({{"#######", "#.P.e.#", "#######"},
+                        "  <property name=\"next\" value=\"two.tmx\"/>\n  <property name=\"name\" value=\"The Way In\"/>\n",
+                        ""}));
+    const Played r = play(dir, first, frames(40, "W") + frames(5) + frames(1, "SPACE") + frames(3));
+    bool ended = false;
+    size_t ended_at = 0;
+    for (size_t i = 0; i < r.frames.size() && !ended; ++i)
+        if (r.frames[i].size() && r.frames[i]["level"]["ended"].b) {
+            ended = true;
+            ended_at = i;
+        }
+    ASSERT_TRUE(ended);
+    // It ended as the player reached x = 4 (the exit's cell).
+    EXPECT_GE(x_of(r.frames[ended_at]), 4.0);
+    EXPECT_LT(x_of(r.frames[ended_at]), 4.3);
+    // The world stood still over the end screen: the walk went no further.
+    EXPECT_EQ(x_of(r.frames[44]), x_of(r.frames[ended_at]));
+    // After fire, the next level, from its own start (3.5, 2.5), not ended.
+    const Json& after = r.frames.back();
+    EXPECT_DOUBLE_EQ(x_of(after), 3.5);
+    EXPECT_DOUBLE_EQ(after["player"]["pos"][1].num, 2.5);
+}
+
+TEST(Exits, UseOnASwitchEndsTheLevel) {
+    TempDir dir;
+    dir.add_assets();
+    const std::string map = dir.write("m.tmx", tmx({{"#####", "#.PX#", "#####"}, "", ""}));
+    const Played r = play(dir, map, frames(2) + frames(1, "E") + frames(2));
+    EXPECT_FALSE(r.frames[1]["level"]["ended"].b);
+    EXPECT_TRUE(r.frames[2]["level"]["ended"].b);
+}
+
+}  // namespace
