@@ -38,6 +38,7 @@ LevelResult result_of(const Game& g, bool with_name) {
 // it cannot be read.
 bool enter_file(Game& g, const std::string& path) {
     auto next = std::make_unique<LoadedLevel>();
+    next->keep_bytes = g.level && g.level->keep_bytes;  // kept where a recording keeps the levels
     std::string error;
     if (!load_level(path, *next, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -25,7 +25,7 @@ struct Episode {
     std::vector<LevelResult> done;  // the levels finished since the episode began
     bool totals = false;            // the episode's screen is up, after its last level
     bool going_on = false;          // fire or use was pressed on an end screen
-    bool entered = false;           // a level was entered in this frame (the recorder keeps it)
+    bool entered = false;           // a level was entered; whoever keeps it (the recorder) clears it
 };
 
 // Whether an end screen is up: the world then stands still.

@@ -134,7 +134,6 @@ void render_frame(Game& g) {
 
 void simulate_frame(Game& g) {
     g.events.clear();
-    g.episode.entered = false;
     // Over a level's end the world stands still until fire or use.
     if (end_screen_up(g)) return wait_on_end_screen(g);
     // The obstacles the moves draw lie over their cells on the minimap: the

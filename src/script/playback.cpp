@@ -30,7 +30,14 @@ void apply_command(const replay::Command& c, const replay::Script& script, Game&
         case Kind::FOV: set_field_of_view(g.player, c.fov); break;
         case Kind::MINIMAP: g.minimap_fit = c.floors; break;
         case Kind::LEVEL:
-            if (c.level < script.levels.size()) reload_level(g, *script.levels[c.level]);
+            // After fire on an end screen the level line is the level the
+            // episode goes on to (a recording keeps the version it played);
+            // elsewhere it is the running level read again.
+            if (c.level >= script.levels.size()) break;
+            if (g.episode.going_on)
+                go_on_into(g, *script.levels[c.level]);
+            else
+                reload_level(g, *script.levels[c.level]);
             break;
         case Kind::CELL:
             if (g.world.grid().inside(c.cell.x, c.cell.y)) g.world.set(c.cell.x, c.cell.y, c.cell.value);

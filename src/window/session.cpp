@@ -47,9 +47,13 @@ public:
         keyboard_.next_frame();
     }
 
-    // The frame's line is written once the frame has read everything it reads.
-    void after_frame(Game&) override {
+    // The frame's line is written once the frame has read everything it reads;
+    // a level the episode went on to in this frame is a level line before it.
+    void after_frame(Game& g) override {
         if (!recording_ || failed_) return;
+        if (g.episode.entered && g.level) keep_reloaded(*g.level);
+        g.episode.entered = false;
+        if (failed_) return;
         std::string error;
         if (!recording_->write_frame(keyboard_.sample(), error)) {
             std::fprintf(stderr, "%s\n", error.c_str());

@@ -26,12 +26,14 @@ struct Level {
     std::string door_properties;  // extra properties of the plain door's tile
 };
 
-std::string texture(const char* name) { return std::string(RAYCASTER_SOURCE_DIR) + "/levels/textures/" + name; }
+std::string texture(const char* name) {
+    return std::string(RAYCASTER_SOURCE_DIR) + "/levels/textures/" + name;
+}
 
 std::string tile(int id, const char* image, const std::string& props) {
     return "  <tile id=\"" + std::to_string(id) + "\">" +
-           (props.empty() ? "" : "<properties>" + props + "</properties>") + "<image width=\"64\" height=\"64\" source=\"" +
-           texture(image) + "\"/></tile>\n";
+           (props.empty() ? "" : "<properties>" + props + "</properties>") +
+           "<image width=\"64\" height=\"64\" source=\"" + texture(image) + "\"/></tile>\n";
 }
 
 std::string tmx(const Level& l) {
@@ -41,23 +43,30 @@ std::string tmx(const Level& l) {
     for (size_t y = 0; y < h; ++y)
         for (size_t x = 0; x < w; ++x) {
             const char c = l.rows[y][x];
-            const char* gid = c == '#' ? "1" : c == 'D' ? "2" : c == 'S' ? "3" : c == 'X' ? "4" : c == 'G' ? "5" : "0";
+            const char* gid = c == '#'   ? "1"
+                              : c == 'D' ? "2"
+                              : c == 'S' ? "3"
+                              : c == 'X' ? "4"
+                              : c == 'G' ? "5"
+                                         : "0";
             csv += std::string(gid) + (x + 1 == w && y + 1 == h ? "\n" : ",");
             const std::string px = std::to_string(x * 64 + 32), py = std::to_string(y * 64 + 32);
             const std::string left = std::to_string(x * 64 + 16), bottom = std::to_string(y * 64 + 48);
             const std::string n = std::to_string(++id);
             if (c == 'P')
-                objects += "  <object id=\"" + n + "\" type=\"player\" x=\"" + px + "\" y=\"" + py +
-                           "\"><properties><property name=\"dir\" type=\"float\" value=\"0\"/></properties><point/></object>\n";
+                objects +=
+                    "  <object id=\"" + n + "\" type=\"player\" x=\"" + px + "\" y=\"" + py +
+                    "\"><properties><property name=\"dir\" type=\"float\" value=\"0\"/></properties><point/></object>\n";
             if (c == 'k')
-                objects += "  <object id=\"" + n + "\" type=\"key\" gid=\"6\" x=\"" + left + "\" y=\"" + bottom +
-                           "\" width=\"32\" height=\"32\"><properties><property name=\"key\" value=\"gold\"/></properties></object>\n";
+                objects +=
+                    "  <object id=\"" + n + "\" type=\"key\" gid=\"6\" x=\"" + left + "\" y=\"" + bottom +
+                    "\" width=\"32\" height=\"32\"><properties><property name=\"key\" value=\"gold\"/></properties></object>\n";
             if (c == 'e')
-                objects += "  <object id=\"" + n + "\" type=\"exit\" x=\"" + std::to_string(x * 64) + "\" y=\"" +
-                           std::to_string(y * 64) + "\" width=\"64\" height=\"64\"/>\n";
+                objects += "  <object id=\"" + n + "\" type=\"exit\" x=\"" + std::to_string(x * 64) +
+                           "\" y=\"" + std::to_string(y * 64) + "\" width=\"64\" height=\"64\"/>\n";
             if (c == 'f')
-                objects += "  <object id=\"" + n + "\" type=\"follower\" gid=\"6\" x=\"" + left + "\" y=\"" + bottom +
-                           "\" width=\"32\" height=\"32\"/>\n";
+                objects += "  <object id=\"" + n + "\" type=\"follower\" gid=\"6\" x=\"" + left + "\" y=\"" +
+                           bottom + "\" width=\"32\" height=\"32\"/>\n";
         }
     const std::string door = "<property name=\"door\" type=\"bool\" value=\"true\"/>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
@@ -71,8 +80,8 @@ std::string tmx(const Level& l) {
            tile(3, "metal.png", "<property name=\"exit\" type=\"bool\" value=\"true\"/>") +
            tile(4, "wood.png", door + "<property name=\"lock\" value=\"gold\"/>") + tile(5, "coin.png", "") +
            " </tileset>\n <layer id=\"1\" name=\"walls\" width=\"" + std::to_string(w) + "\" height=\"" +
-           std::to_string(h) + "\">\n  <data encoding=\"csv\">\n" + csv + "</data>\n </layer>\n <objectgroup id=\"2\">\n" +
-           objects + " </objectgroup>\n</map>\n";
+           std::to_string(h) + "\">\n  <data encoding=\"csv\">\n" + csv +
+           "</data>\n </layer>\n <objectgroup id=\"2\">\n" + objects + " </objectgroup>\n</map>\n";
 }
 
 struct Played {
@@ -147,7 +156,8 @@ TEST(Doors, ADoorWaitsOpenWhileTheWayThroughIsTaken) {
     // Opened, then the player stands in the doorway for 6 s, longer than
     // the stay time: the door waits; put back out of it, it closes.
     const std::string in_doorway = "pose 5.5 1.5 0 0 -0.66\n", outside = "pose 3.5 1.5 0 0 -0.66\n";
-    const Played r = play(dir, map, frames(1, "E") + frames(25) + in_doorway + frames(120) + outside + frames(10));
+    const Played r = play(dir, map,
+                          frames(1, "E") + frames(25) + in_doorway + frames(120) + outside + frames(10));
     const Json& standing = r.frames[1 + 25 + 120 - 1];
     EXPECT_DOUBLE_EQ(x_of(standing), 5.5);
     EXPECT_EQ(phase(standing), 2) << "open while the player stands in the doorway";
@@ -172,7 +182,8 @@ TEST(Doors, ALockedDoorOpensOnlyWithItsKey) {
     const std::string map = dir.write("m.tmx", tmx({{"#########", "#.k.PG..#", "#########"}, "", ""}));
     const Played without = play(dir, map, frames(1, "E") + frames(30));
     EXPECT_EQ(phase(without.frames.back()), 0);
-    EXPECT_NE(without.out.find("The door is locked: it needs the gold key."), std::string::npos) << without.out;
+    EXPECT_NE(without.out.find("The door is locked: it needs the gold key."), std::string::npos)
+        << without.out;
     EXPECT_EQ(without.frames.back()["keys"].size(), 0u);
     // Back over the key, then forward to the door again.
     const Played with = play(dir, map, frames(40, "S") + frames(40, "W") + frames(1, "E") + frames(30));
@@ -217,13 +228,14 @@ TEST(Exits, AnExitEndsTheLevelAndFireGoesOnToTheNext) {
     TempDir dir;
     dir.add_assets();
     // The first level's exit is two cells east; the second is a wider room.
-    const std::string second =
-        dir.write("two.tmx", tmx({{"#######", "#.....#", "#..P..#", "#.....#", "#######"}, "", ""}));
+    const std::string second = dir.write(
+        "two.tmx", tmx({{"#######", "#.....#", "#..P..#", "#.....#", "#######"}, "", ""}));
     (void)second;
     const std::string first = dir.write(
-        "one.tmx", tmx({{"#######", "#.P.e.#", "#######"},
-                        "  <property name=\"next\" value=\"two.tmx\"/>\n  <property name=\"name\" value=\"The Way In\"/>\n",
-                        ""}));
+        "one.tmx",
+        tmx({{"#######", "#.P.e.#", "#######"},
+             "  <property name=\"next\" value=\"two.tmx\"/>\n  <property name=\"name\" value=\"The Way In\"/>\n",
+             ""}));
     const Played r = play(dir, first, frames(40, "W") + frames(5) + frames(1, "SPACE") + frames(3));
     bool ended = false;
     size_t ended_at = 0;
