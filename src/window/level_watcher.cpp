@@ -10,6 +10,11 @@ LevelWatcher::LevelWatcher(const LoadedLevel* level, bool keep_bytes) : keep_byt
     if (level) stamps_ = stamps_of(level->files);
 }
 
+void LevelWatcher::watch(const Game& game) {
+    stamps_ = game.level ? stamps_of(game.level->files) : std::vector<Stamp>{};
+    if (current_ && current_.get() != game.level) current_.reset();
+}
+
 bool LevelWatcher::restamp(Stamp& s) {
     struct stat st {};
     int64_t mtime_ns = -1;  // gone, for now: an editor saving may rename over it

@@ -27,6 +27,9 @@ public:
     // one and prints its one line on standard error, once for each change.
     // True when a new level was put in place.
     bool poll(Game& game, Clock::time_point now);
+    // Watches another level from now on: the one the episode went on to.
+    // The level read last is let go only where the game no longer runs it.
+    void watch(const Game& game);
 
 private:
     struct Stamp {

@@ -43,7 +43,9 @@ public:
         // line gives it to a replay. A script played keeps its own.
         if (!started_ && fov_ != DEFAULT_FOV) set_field_of_view(g.player, fov_);
         started_ = true;
+        if (g.level != watched_ && watched_ != nullptr) watcher_.watch(g);  // the episode went on
         if (watcher_.poll(g, LevelWatcher::Clock::now()) && recording_) keep_reloaded(*g.level);
+        watched_ = g.level;
         keyboard_.next_frame();
     }
 
@@ -82,6 +84,7 @@ private:
     Recording* recording_;
     double fov_;
     LevelWatcher watcher_;
+    const LoadedLevel* watched_ = nullptr;  // the level the watcher watched last frame
     bool started_ = false;
     bool failed_ = false;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,16 +88,20 @@ std::string tmx(const Level& l) {
 struct Played {
     std::vector<Json> frames;
     std::string out;
+    std::vector<Json> sounds;  // --sounds, a line each
 };
 
 // Plays script in the level through the replay tool; every frame's trace line.
 Played play(const TempDir& dir, const std::string& map, const std::string& script) {
     dir.write("s.script", script);
     const auto r = testsupport::run_process(
-        {RAYCASTER_REPLAY, "--level", map, "--trace", "t.jsonl", "s.script"}, dir.path());
+        {RAYCASTER_REPLAY, "--level", map, "--trace", "t.jsonl", "--sounds", "sounds.jsonl", "s.script"},
+        dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     Played run;
     run.out = r.out;
+    for (const std::string& line : testsupport::split_lines(testsupport::read_file(dir.file("sounds.jsonl"))))
+        run.sounds.push_back(testsupport::parse_json(line));
     for (const std::string& line : testsupport::split_lines(testsupport::read_file(dir.file("t.jsonl"))))
         run.frames.push_back(testsupport::parse_json(line));
     return run;
@@ -263,6 +268,41 @@ TEST(Exits, UseOnASwitchEndsTheLevel) {
     const Played r = play(dir, map, frames(2) + frames(1, "E") + frames(2));
     EXPECT_FALSE(r.frames[1]["level"]["ended"].b);
     EXPECT_TRUE(r.frames[2]["level"]["ended"].b);
+}
+
+// A door is heard where it is: quieter with its distance (silent at the fog
+// distance, 30 cells here), from ahead when ahead, and from the side it lies
+// on once the player has turned from it. Facing east, the screen's right is
+// the map's -y (the camera plane points there).
+TEST(Doors, ADoorIsHeardFromWhereItIs) {
+    TempDir dir;
+    dir.add_assets();
+    // Our own sounds, where the tool looks for them: in the start folder's assets/.
+    std::filesystem::copy(std::string(RAYCASTER_SOURCE_DIR) + "/assets/sounds", dir.file("assets/sounds"));
+    const std::string map = dir.write(
+        "m.tmx",
+        tmx({{"#########", "#.......#", "#....#..#", "#..P.D..#", "#....#..#", "#.......#", "#########"},
+             "",
+             ""}));
+    struct Side {
+        const char* pose;
+        double pan;  // where the closing door is heard from
+    };
+    const Side sides[] = {{"pose 5.5 5.5 0 0 -0.66\n", 1.0}, {"pose 5.5 1.5 0 0 -0.66\n", -1.0}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.pose);
+        const Played r = play(dir, map, frames(1, "E") + frames(1) + side.pose + frames(120));
+        ASSERT_EQ(r.sounds.size(), 2u);
+        // Opened from 2 cells away, straight ahead.
+        EXPECT_EQ(r.sounds[0]["sound"].str, "door_open");
+        EXPECT_EQ(r.sounds[0]["frame"].num, 1);
+        EXPECT_NEAR(r.sounds[0]["volume"].num, 1.0 - 2.0 / 30.0, 1e-6);
+        EXPECT_NEAR(r.sounds[0]["pan"].num, 0.0, 1e-6);
+        // Shut on its own 5 s later, 2 cells to one side.
+        EXPECT_EQ(r.sounds[1]["sound"].str, "door_close");
+        EXPECT_NEAR(r.sounds[1]["volume"].num, 1.0 - 2.0 / 30.0, 1e-6);
+        EXPECT_NEAR(r.sounds[1]["pan"].num, side.pan, 1e-6);
+    }
 }
 
 }  // namespace
