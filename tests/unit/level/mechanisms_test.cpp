@@ -13,8 +13,8 @@ using testsupport::TempDir;
 namespace {
 
 std::string image(const char* name) {
-    return "<image width=\"64\" height=\"64\" source=\"" + std::string(RAYCASTER_SOURCE_DIR) + "/levels/textures/" +
-           name + "\"/>";
+    return "<image width=\"64\" height=\"64\" source=\"" + std::string(RAYCASTER_SOURCE_DIR) +
+           "/levels/textures/" + name + "\"/>";
 }
 
 // Tiles: 1 bricks, 2 a door (with door_props), 3 a secret wall, 4 a switch,
@@ -34,7 +34,8 @@ std::string map(const std::string& csv, const std::string& door_props, const std
            "</tile>\n  <tile id=\"3\"><properties><property name=\"exit\" type=\"bool\" value=\"true\"/>"
            "</properties>" +
            image("metal.png") + "</tile>\n  <tile id=\"4\">" + image("coin.png") +
-           "</tile>\n </tileset>\n <layer name=\"walls\" width=\"5\" height=\"3\"><data encoding=\"csv\">" + csv +
+           "</tile>\n </tileset>\n <layer name=\"walls\" width=\"5\" height=\"3\"><data encoding=\"csv\">" +
+           csv +
            "</data></layer>\n <objectgroup>\n  <object id=\"1\" type=\"player\" x=\"96\" y=\"96\"><point/></object>\n" +
            objects + " </objectgroup>\n</map>\n";
 }
@@ -54,8 +55,9 @@ TEST(LevelMechanisms, DoorsSecretsSwitchesKeysAndExitsAreReadAsTheFileSaysThem) 
     const std::string m = dir.write(
         "episode-one.tmx",
         map("1,1,1,1,1,\n3,0,2,0,4,\n1,1,1,1,1",
-            DOOR + "<property name=\"lock\" value=\"silver\"/><property name=\"jamb\" type=\"int\" value=\"1\"/>"
-                   "<property name=\"open_time\" type=\"float\" value=\"0.5\"/>",
+            DOOR +
+                "<property name=\"lock\" value=\"silver\"/><property name=\"jamb\" type=\"int\" value=\"1\"/>"
+                "<property name=\"open_time\" type=\"float\" value=\"0.5\"/>",
             key("silver") + key("gold") +
                 "  <object id=\"8\" type=\"exit\" x=\"192\" y=\"64\" width=\"128\" height=\"64\"/>\n",
             "<property name=\"par\" type=\"float\" value=\"90\"/><property name=\"next\" value=\"two/b.tmx\"/>"));
@@ -116,19 +118,23 @@ TEST(LevelMechanisms, FaultsAreRefusedInOneLine) {
          "the others, or the property 'axis'"},
         {"another axis", map(CORRIDOR, DOOR + "<property name=\"axis\" value=\"z\"/>", ""),
          "property 'axis' must be \"x\" or \"y\""},
-        {"a jamb no tile has", map(CORRIDOR, DOOR + "<property name=\"jamb\" type=\"int\" value=\"99\"/>", ""),
+        {"a jamb no tile has",
+         map(CORRIDOR, DOOR + "<property name=\"jamb\" type=\"int\" value=\"99\"/>", ""),
          "property 'jamb' must be the global ID of a tile"},
-        {"no open time", map(CORRIDOR, DOOR + "<property name=\"open_time\" type=\"float\" value=\"0\"/>", ""),
+        {"no open time",
+         map(CORRIDOR, DOOR + "<property name=\"open_time\" type=\"float\" value=\"0\"/>", ""),
          "property 'open_time' must be above 0 seconds"},
         {"a door that is a string", map(CORRIDOR, "<property name=\"door\" value=\"yes\"/>", ""),
          "property 'door' must be a bool"},
-        {"a lock's name with a quote", map(CORRIDOR, DOOR + "<property name=\"lock\" value=\"a&quot;b\"/>", ""),
+        {"a lock's name with a quote",
+         map(CORRIDOR, DOOR + "<property name=\"lock\" value=\"a&quot;b\"/>", ""),
          "a key's name must be 1 to 32 letters, digits, spaces, - or _"},
         {"a key with no name",
          map(CORRIDOR, DOOR,
              "  <object id=\"7\" type=\"key\" gid=\"5\" x=\"0\" y=\"128\" width=\"32\" height=\"32\"/>\n"),
          "a key needs the string property 'key' (its name)"},
-        {"an exit with no size", map(CORRIDOR, DOOR, "  <object id=\"8\" type=\"exit\" x=\"192\" y=\"64\"/>\n"),
+        {"an exit with no size",
+         map(CORRIDOR, DOOR, "  <object id=\"8\" type=\"exit\" x=\"192\" y=\"64\"/>\n"),
          "an exit needs a width and a height above 0"},
         {"a door that is a secret too",
          map(CORRIDOR, DOOR + "<property name=\"secret\" type=\"bool\" value=\"true\"/>", ""),
@@ -143,7 +149,8 @@ TEST(LevelMechanisms, FaultsAreRefusedInOneLine) {
         EXPECT_FALSE(load_level(m, level, error));
         EXPECT_EQ(error.rfind(m + ":", 0), 0u) << error;
         const std::string want = c.want;
-        EXPECT_TRUE(error.size() >= want.size() && error.compare(error.size() - want.size(), want.size(), want) == 0)
+        EXPECT_TRUE(error.size() >= want.size() &&
+                    error.compare(error.size() - want.size(), want.size(), want) == 0)
             << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }

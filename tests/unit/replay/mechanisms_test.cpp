@@ -305,4 +305,34 @@ TEST(Doors, ADoorIsHeardFromWhereItIs) {
     }
 }
 
+// The player's own sounds (a key taken, a locked door tried from where the
+// player stands, the level's end) and a secret wall's, heard from the wall.
+TEST(Exits, ALevelsEventsAreHeardInOrder) {
+    TempDir dir;
+    dir.add_assets();
+    std::filesystem::copy(std::string(RAYCASTER_SOURCE_DIR) + "/assets/sounds", dir.file("assets/sounds"));
+    // West: the gold key; east: a locked door; the exit beyond the secret wall south is not reached.
+    const std::string map = dir.write("m.tmx", tmx({{"#########", "#.k.PG..#", "#########"}, "", ""}));
+    const Played r = play(dir, map, frames(1, "E") + frames(40, "S", 0.0166667) + frames(2));
+    std::vector<std::string> names;
+    for (const Json& s : r.sounds) names.push_back(s["sound"].str);
+    EXPECT_EQ(names, (std::vector<std::string>{"door_locked", "key"}));
+    ASSERT_EQ(r.sounds.size(), 2u);
+    // The locked door, its centre 1 cell ahead; the key, the player's own.
+    EXPECT_NEAR(r.sounds[0]["volume"].num, 1.0 - 1.0 / 30.0, 1e-6);
+    EXPECT_EQ(r.sounds[1]["volume"].num, 1);
+    EXPECT_EQ(r.sounds[1]["pan"].num, 0);
+
+    const std::string secret = dir.write("s.tmx", tmx({{"######", "#P.S.#", "######"}, "", ""}));
+    const Played pushed = play(dir, secret, frames(1, "E"));
+    ASSERT_EQ(pushed.sounds.size(), 1u);
+    EXPECT_EQ(pushed.sounds[0]["sound"].str, "secret");
+    EXPECT_NEAR(pushed.sounds[0]["volume"].num, 1.0 - 2.0 / 30.0, 1e-6);
+
+    const std::string exit = dir.write("x.tmx", tmx({{"#####", "#.PX#", "#####"}, "", ""}));
+    const Played ended = play(dir, exit, frames(1, "E"));
+    ASSERT_EQ(ended.sounds.size(), 1u);
+    EXPECT_EQ(ended.sounds[0]["sound"].str, "exit");
+}
+
 }  // namespace
