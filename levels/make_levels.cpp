@@ -2,27 +2,18 @@
 // nothing but arithmetic (bricks, stone, wood, metal, a door panel, a floor,
 // and three sprites with transparent texels), one tileset naming them, and two
 // maps in the Tiled editor's TMX form: a small room and a 64 x 64 keep of
-// rooms and corridors.
+// rooms and corridors; then the episode (episode.cpp) in FOLDER/episode.
 //   make-levels [FOLDER]     (default: levels)
+#include "make_levels.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <string>
-#include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-namespace {
-
-constexpr int SIZE = 64;  // texels a side of every texture
-constexpr int CELL = 64;  // the maps' pixels a cell
-
-struct Rgba {
-    int r, g, b, a = 255;
-};
+namespace make_levels {
 
 // A repeatable hash of integers to [0, 1).
 double hash(int x, int y, int seed) {
@@ -48,8 +39,6 @@ double noise(double x, double y, int period, int seed) {
 int clamp_byte(double v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v); }
 
 Rgba shade(Rgba c, double k) { return {clamp_byte(c.r * k), clamp_byte(c.g * k), clamp_byte(c.b * k), c.a}; }
-
-using Painter = std::function<Rgba(int x, int y)>;
 
 bool write_png(const std::filesystem::path& path, const Painter& paint) {
     std::vector<unsigned char> px(SIZE * SIZE * 4);
@@ -120,6 +109,8 @@ Rgba metal(int x, int y) {
     return shade({122, 132, 146}, brushed);
 }
 
+namespace {
+
 Rgba door(int x, int y) {
     const bool frame = x < 4 || x >= 60 || y < 4;
     if (frame) return shade({90, 70, 50}, 0.8 + 0.2 * noise(x / 2.0, y / 2.0, 32, 10));
@@ -137,8 +128,6 @@ Rgba floor_tiles(int x, int y) {
     const double tone = 0.9 + 0.15 * hash(x / 32, y / 32, 12);
     return shade({178, 160, 124}, tone * grain);
 }
-
-constexpr Rgba CLEAR{0, 0, 0, 0};
 
 // A golden coin on a small stand, lying low in its square.
 Rgba pickup(int x, int y) {
@@ -171,11 +160,6 @@ Rgba ghost(int x, int y) {
     return shade({210, 220, 255}, 0.85 + 0.15 * (1 - std::abs(dx) / 18));
 }
 
-struct Texture {
-    const char* file;
-    Painter paint;
-};
-
 // Tile IDs 0 to 8, global IDs 1 to 9 in both maps.
 const Texture TEXTURES[] = {
     {"bricks.png", bricks}, {"stone.png", stone}, {"wood.png", wood},
@@ -183,6 +167,8 @@ const Texture TEXTURES[] = {
     {"coin.png", pickup},   {"bush.png", bush},   {"ghost.png", ghost},
 };
 enum Gid { BRICKS = 1, STONE, WOOD, METAL, DOOR, FLOOR, COIN, BUSH, GHOST };
+
+}  // namespace
 
 bool write_text(const std::filesystem::path& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -194,34 +180,29 @@ bool write_text(const std::filesystem::path& path, const std::string& text) {
     return true;
 }
 
-std::string tileset_tsx() {
+std::string tileset_tsx(const std::string& name, const std::vector<Tile>& tiles) {
     std::string s =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"textures\" tilewidth=\"64\" "
-        "tileheight=\"64\" tilecount=\"9\" columns=\"0\">\n <grid orientation=\"orthogonal\" width=\"1\" "
-        "height=\"1\"/>\n";
-    for (int i = 0; i < 9; ++i)
-        s += " <tile id=\"" + std::to_string(i) +
-             "\">\n  <image width=\"64\" height=\"64\" source=\"textures/" + TEXTURES[i].file +
-             "\"/>\n </tile>\n";
+        "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"" +
+        name + "\" tilewidth=\"64\" tileheight=\"64\" tilecount=\"" + std::to_string(tiles.size()) +
+        "\" columns=\"0\">\n <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n";
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        s += " <tile id=\"" + std::to_string(i) + "\">\n";
+        if (!tiles[i].properties.empty()) s += "  <properties>\n" + tiles[i].properties + "  </properties>\n";
+        s += "  <image width=\"64\" height=\"64\" source=\"" + tiles[i].image + "\"/>\n </tile>\n";
+    }
     return s + "</tileset>\n";
 }
 
-struct Object {
-    std::string type;
-    double x, y;  // cells: the player's position, an entity's centre
-    int gid = 0;  // 0: a point (the player)
-    std::string properties;
-};
+namespace {
 
-struct Map {
-    int w, h;
-    std::vector<int> cells;
-    std::vector<Object> objects;
-    std::string properties;
+std::string base_tileset() {
+    std::vector<Tile> tiles;
+    for (const Texture& t : TEXTURES) tiles.push_back({std::string("textures/") + t.file, ""});
+    return tileset_tsx("textures", tiles);
+}
 
-    int& at(int x, int y) { return cells[static_cast<size_t>(y * w + x)]; }
-};
+}  // namespace
 
 std::string map_tmx(const Map& m) {
     std::string s =
@@ -229,10 +210,9 @@ std::string map_tmx(const Map& m) {
         "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
         std::to_string(m.w) + "\" height=\"" + std::to_string(m.h) +
         "\" tilewidth=\"64\" tileheight=\"64\" infinite=\"0\" nextlayerid=\"3\" nextobjectid=\"" +
-        std::to_string(m.objects.size() + 1) + "\">\n <properties>\n" + m.properties +
-        " </properties>\n <tileset firstgid=\"1\" source=\"textures.tsx\"/>\n"
-        " <layer id=\"1\" name=\"walls\" width=\"" +
-        std::to_string(m.w) + "\" height=\"" + std::to_string(m.h) + "\">\n  <data encoding=\"csv\">\n";
+        std::to_string(m.objects.size() + 1) + "\">\n <properties>\n" + m.properties + " </properties>\n" +
+        m.tilesets + " <layer id=\"1\" name=\"walls\" width=\"" + std::to_string(m.w) + "\" height=\"" +
+        std::to_string(m.h) + "\">\n  <data encoding=\"csv\">\n";
     for (int y = 0; y < m.h; ++y) {
         for (int x = 0; x < m.w; ++x) {
             s += std::to_string(m.cells[static_cast<size_t>(y * m.w + x)]);
@@ -244,7 +224,11 @@ std::string map_tmx(const Map& m) {
     int id = 1;
     for (const Object& o : m.objects) {
         char head[256];
-        if (o.gid == 0)
+        if (o.w > 0)  // a rectangle from its top-left corner
+            std::snprintf(head, sizeof head,
+                          "  <object id=\"%d\" type=\"%s\" x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\">\n",
+                          id++, o.type.c_str(), o.x * CELL, o.y * CELL, o.w * CELL, o.h * CELL);
+        else if (o.gid == 0)
             std::snprintf(head, sizeof head, "  <object id=\"%d\" type=\"%s\" x=\"%g\" y=\"%g\">\n", id++,
                           o.type.c_str(), o.x * CELL, o.y * CELL);
         else  // tile objects stand on their bottom-left corner
@@ -254,7 +238,7 @@ std::string map_tmx(const Map& m) {
                 id++, o.type.c_str(), o.gid, (o.x - 0.5) * CELL, (o.y + 0.5) * CELL);
         s += head;
         if (!o.properties.empty()) s += "   <properties>\n" + o.properties + "   </properties>\n";
-        if (o.gid == 0) s += "   <point/>\n";
+        if (o.gid == 0 && o.w <= 0) s += "   <point/>\n";
         s += "  </object>\n";
     }
     return s + " </objectgroup>\n</map>\n";
@@ -265,6 +249,8 @@ std::string float_property(const char* name, double v) {
     std::snprintf(line, sizeof line, "    <property name=\"%s\" type=\"float\" value=\"%g\"/>\n", name, v);
     return line;
 }
+
+namespace {
 
 // One room with a pillar and a nook.
 Map small_room() {
@@ -350,7 +336,10 @@ Map keep() {
 
 }  // namespace
 
+}  // namespace make_levels
+
 int main(int argc, char** argv) {
+    using namespace make_levels;
     const std::filesystem::path dir = argc > 1 ? argv[1] : "levels";
     std::error_code ec;
     std::filesystem::create_directories(dir / "textures", ec);
@@ -361,8 +350,8 @@ int main(int argc, char** argv) {
     }
     for (const Texture& t : TEXTURES)
         if (!write_png(dir / "textures" / t.file, t.paint)) return 1;
-    if (!write_text(dir / "textures.tsx", tileset_tsx())) return 1;
+    if (!write_text(dir / "textures.tsx", base_tileset())) return 1;
     if (!write_text(dir / "small.tmx", map_tmx(small_room()))) return 1;
     if (!write_text(dir / "keep.tmx", map_tmx(keep()))) return 1;
-    return 0;
+    return write_episode(dir) ? 0 : 1;
 }
