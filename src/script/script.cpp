@@ -26,6 +26,7 @@ const ScriptKey SCRIPT_KEYS[SCRIPT_KEY_COUNT] = {
     {"LEFT_ALT", KEY_LEFT_ALT},
     {"RIGHT_ALT", KEY_RIGHT_ALT},
     {"SPACE", KEY_SPACE},
+    {"E", KEY_E},
 };
 
 namespace {
@@ -34,10 +35,10 @@ struct Fault {
     std::string what;
 };
 
-// The longest valid command has eleven words (frame with all seven keys, a
+// The longest valid command has twelve words (frame with all eight keys, a
 // turn and a move). One word more is kept, so that a long line gets the same
 // error as before; the rest of it is never split.
-constexpr size_t MAX_WORDS = 11;
+constexpr size_t MAX_WORDS = 12;
 constexpr size_t MAX_LINE_BYTES = 4096;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
@@ -152,7 +153,7 @@ void parse_frame(const std::vector<std::string_view>& words, FrameLine& f, Frame
         const uint8_t bit = script_key_bit(key_code(words[i]));
         if (bit == 0)
             throw Fault{"frame: unknown key " + quoted(words[i]) +
-                        " (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"};
+                        " (keys are W A S D LEFT_ALT RIGHT_ALT SPACE E)"};
         if (f.keys & bit) throw Fault{"frame: key " + quoted(words[i]) + " listed twice"};
         f.keys |= bit;
     }

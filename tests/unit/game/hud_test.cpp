@@ -155,7 +155,7 @@ TEST(Hud, WhatIsDrawnAndForHowLong) {
         headless::clear_draws();
         Player player{};
         player.gun = c.gun;
-        hud.draw(player, c.minimap, c.help);
+        hud.draw(player, Mechanisms{}, c.minimap, c.help);
         const Seen s = draws_seen();
         EXPECT_EQ(s.pistol, c.seen.pistol);
         EXPECT_EQ(s.crosshair, c.seen.crosshair);

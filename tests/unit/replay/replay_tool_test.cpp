@@ -153,9 +153,11 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
         {"frame 0x10\n", "bad.script:1: frame time must be a decimal number, not '0x10'"},
         {"frame 1e999\n", "bad.script:1: frame time is not a finite number: '1e999'"},
         {"frame 1e300\n", "bad.script:1: frame time is out of range for a float: '1e300'"},
-        {"frame 0.1 Q\n", "bad.script:1: frame: unknown key 'Q' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
+        {"frame 0.1 Q\n",
+         "bad.script:1: frame: unknown key 'Q' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE E)"},
         {"frame 0.1 W W\n", "bad.script:1: frame: key 'W' listed twice"},
-        {"frame 0.1 w\n", "bad.script:1: frame: unknown key 'w' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
+        {"frame 0.1 w\n",
+         "bad.script:1: frame: unknown key 'w' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE E)"},
         {"\n# fine\npose 1 2 3 4\n", "bad.script:3: pose: expected X Y DIR PLANE_X PLANE_Y"},
         {"pose 1 2 1e39 0 0\n", "bad.script:1: DIR is out of range for a float: '1e39'"},
         {"spawn 1.5 2 3 1 1 0 1 1\n",
@@ -175,8 +177,8 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
         {"cell 0 0 32768\n",
          "bad.script:1: VALUE is too large: must be a whole number from -32768 to 32767, not '32768'"},
         {"cell 0.5 0 1\n", "bad.script:1: X must be a whole number from 0 to 29, not '0.5'"},
-        {"# Recorded by raycaster --record on 2030-01-01 00:00:00 UTC.\n# Replay script format 3: more\nframe 1\n",
-         "bad.script:2: a recording in script format 3, newer than this program plays (formats 1 to 2)"},
+        {"# Recorded by raycaster --record on 2030-01-01 00:00:00 UTC.\n# Replay script format 4: more\nframe 1\n",
+         "bad.script:2: a recording in script format 4, newer than this program plays (formats 1 to 3)"},
         {"fov 10\n", "bad.script:1: fov: DEGREES must be from 30 to 150, not '10'"},
         {"fov\n", "bad.script:1: fov: expected DEGREES (30 to 150)"},
         {"minimap big\n", "bad.script:1: minimap: expected 'classic' or 'fit', not 'big'"},
@@ -190,7 +192,7 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
         {"frame 0.1 move=0,nan\n", "bad.script:1: move's SIDE must be a decimal number, not 'nan'"},
         {"frame 0.1 move=0,0 move=0,0\n", "bad.script:1: frame: move= given twice"},
         {"frame 0.1\r\nframe 0.1 \x01\n",
-         "bad.script:2: frame: unknown key '?' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE)"},
+         "bad.script:2: frame: unknown key '?' (keys are W A S D LEFT_ALT RIGHT_ALT SPACE E)"},
     };
     for (const Case& c : cases) {
         TempDir dir;

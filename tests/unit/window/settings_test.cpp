@@ -113,6 +113,7 @@ TEST(Settings, TheClassicKeysAreTheGamesOwn) {
     EXPECT_TRUE(b[Action::STRAFE_LEFT].empty());
     EXPECT_EQ(b[Action::MAP], std::vector<int>{KEY_RIGHT_ALT});
     EXPECT_EQ(b[Action::FULLSCREEN], std::vector<int>{KEY_F11});
+    EXPECT_EQ(b[Action::USE], std::vector<int>{KEY_E});
 }
 
 TEST(Settings, PresetsListsAndValues) {
@@ -143,6 +144,9 @@ TEST(Settings, PresetsListsAndValues) {
          Action::FIRE,
          {KEY_LEFT_CONTROL}},
         {"an empty list unbinds", "[keys]\nscreenshot = []\n", Action::SCREENSHOT, {}},
+        {"modern uses with E too", "[keys]\npreset = \"modern\"\n", Action::USE, {KEY_E}},
+        {"use rebound", "[keys]\nuse = [\"F\", \"ENTER\"]\n", Action::USE, {KEY_F, KEY_ENTER}},
+        {"E given to fire leaves use", "[keys]\nfire = [\"E\"]\n", Action::USE, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
