@@ -420,3 +420,26 @@ TEST(Settings, TheResolutionIsAsBuiltTheWindowsOwnOrASize) {
         EXPECT_EQ(s.view.size, c.size);
     }
 }
+
+// The help over the picture lists every action with its keys, use among them.
+TEST(Settings, TheHelpListsTheKeysInForce) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* line;  // one of the lines shown
+    };
+    const Case cases[] = {
+        {"classic", "", "use             E"},
+        {"modern", "[keys]\npreset = \"modern\"\n", "use             E"},
+        {"rebound", "[keys]\nuse = [\"F\", \"ENTER\"]\n", "use             F, ENTER"},
+        {"unbound", "[keys]\nuse = []\n", "use             -"},
+        {"fire as ever", "", "fire            SPACE"},
+        {"the gamepad's buttons", "[gamepad]\nenabled = true\n",
+         "                A or right trigger fires, X uses, Y the map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines = help_lines(parsed(c.text));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+    }
+}
