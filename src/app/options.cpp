@@ -16,8 +16,8 @@ const char* const USAGE =
     "  --print-settings print a settings file of the defaults, with a comment on each\n"
     "  --help           show this text\n"
     "  --               ends the options: a FILE after it may begin with '-'\n"
-    "keys: W/S walk, A/D turn, Left Alt + A/D strafe, Space fire, Right Alt minimap,\n"
-    "      F1 (held) the keys in force, F11 fullscreen, F12 screenshot\n"
+    "keys: W/S walk, A/D turn, Left Alt + A/D strafe, Space fire, E use, Right Alt\n"
+    "      minimap, F1 (held) the keys in force, F11 fullscreen, F12 screenshot\n"
     "      (screenshot-NNN.png here), Escape quit; [keys] in the settings changes them\n";
 
 namespace {

@@ -30,6 +30,24 @@ constexpr int CY = WINDOW_HEIGHT / 2;
 constexpr int PISTOL_SCALE = 6;  // of the 64 x 64 image, like the view's own pixels, only larger
 constexpr int PISTOL_KICK = 24;  // pixels down the frame after a shot
 constexpr int TEXT_SCALE = 3;
+constexpr int LINE_Y = 60;
+constexpr int KEYS_X = 24, KEYS_Y = 24;  // the first held key's corner, top left
+constexpr int KEY_ROW = 28;              // pixels from one key's row to the next
+constexpr int KEY_COLUMN = 240;          // and from one column of them to the next
+constexpr int KEY_NAME_CHARS = 12;       // of a key's name, drawn beside it
+constexpr int KEY_SCALE = 2;
+
+// The colours a key's name may call for; any other name takes one of them
+// by the bytes of its name, so that it keeps its colour from run to run.
+struct KeyInk {
+    const char* name;
+    Color ink;
+};
+constexpr KeyInk KEY_INKS[] = {
+    {"gold", {255, 200, 40, 255}},   {"yellow", {255, 240, 64, 255}}, {"silver", {200, 204, 216, 255}},
+    {"red", {232, 48, 40, 255}},     {"blue", {64, 112, 255, 255}},   {"green", {48, 200, 72, 255}},
+    {"white", {245, 245, 245, 255}}, {"copper", {200, 112, 56, 255}}, {"purple", {168, 72, 216, 255}},
+};
 
 // Text with a one-pixel-of-the-font shadow below right, readable on any wall.
 void draw_shadowed(const char* text, int x, int y, int scale, Color ink) {
@@ -37,7 +55,38 @@ void draw_shadowed(const char* text, int x, int y, int scale, Color ink) {
     draw_text(text, x, y, scale, ink);
 }
 
+Color key_ink(const std::string& name) {
+    for (const KeyInk& k : KEY_INKS)
+        if (name == k.name) return k.ink;
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    return KEY_INKS[hash % (sizeof KEY_INKS / sizeof KEY_INKS[0])].ink;
+}
+
+// A key lying on its side, its corner at (x, y): a square ring, a shaft and
+// two teeth, over a shadow two pixels below right.
+void draw_key_symbol(int x, int y, Color ink) {
+    constexpr int PARTS[][4] = {
+        {0, 2, 16, 5},  {0, 13, 16, 5}, {0, 7, 5, 6}, {11, 7, 5, 6},  // the ring
+        {16, 8, 20, 4},                                               // the shaft
+        {28, 12, 3, 5}, {33, 12, 3, 5},                               // the teeth
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const int o = pass == 0 ? 2 : 0;
+        for (const auto& p : PARTS)
+            DrawRectangle(x + p[0] + o, y + p[1] + o, p[2], p[3], pass ? ink : BLACK_INK);
+    }
+}
+
 }  // namespace
+
+bool line_on_screen(const char* line) {
+    if (std::strcmp(line, LINE_PICKUP) == 0) return true;
+    if (std::strcmp(line, LINE_HITS) == 0 || std::strcmp(line, LINE_MISSES) == 0) return false;
+    for (const char* note : {"TODO:", "WARNING:", "ERROR:"})
+        if (std::strncmp(line, note, std::strlen(note)) == 0) return false;
+    return line[0] != '\0';
+}
 
 void Hud::set_enabled(bool on) {
     options_.enabled = on;
@@ -76,9 +125,9 @@ void Hud::heard(const char* line) {
     if (std::strcmp(line, LINE_HITS) == 0 || std::strcmp(line, LINE_MISSES) == 0) {
         shot_at_ = time;
         shot_hit_ = std::strcmp(line, LINE_HITS) == 0;
-    } else if (std::strcmp(line, LINE_PICKUP) == 0) {
+    } else if (line_on_screen(line)) {
         line_at_ = time;
-        line_ = LINE_PICKUP;
+        std::snprintf(line_, sizeof line_, "%s", line);
     }
 }
 
@@ -93,16 +142,51 @@ void Hud::count_frame(float dt) {
     std::snprintf(fps_text_, sizeof fps_text_, "%ld FPS", fps);
 }
 
-void Hud::draw(const Player& player, bool minimap, bool help) {
+bool Hud::line_showing(const Mechanisms& mech) const {
+    return (options_.enabled || !mech.key_names.empty()) && line_[0] != '\0' &&
+           time - line_at_ <= LINE_FRAMES;
+}
+
+bool Hud::shows(const Mechanisms& mech, bool help) const {
+    const bool keys = !mech.key_names.empty() && mech.keys_held != 0;
+    return options_.enabled || options_.fps_counter || help || keys || line_showing(mech);
+}
+
+void Hud::draw(const Player& player, const Mechanisms& mech, bool minimap, bool help) {
     if (options_.enabled && !minimap) {
         if (player.gun == Weapon::PISTOL) draw_pistol();
         draw_crosshair();
         draw_shot_mark();
     }
-    if (options_.enabled && line_ && time - line_at_ <= LINE_FRAMES)
-        draw_shadowed(line_, CX - text_width(line_, TEXT_SCALE) / 2, 60, TEXT_SCALE, LINE_INK);
+    if (!minimap) draw_keys(mech);
+    if (line_showing(mech)) draw_line();
     if (options_.fps_counter) draw_fps();
     if (help) draw_help();
+}
+
+// Centred near the top; a line too wide for the window's letters is drawn smaller.
+void Hud::draw_line() const {
+    int scale = TEXT_SCALE;
+    while (scale > 1 && text_width(line_, scale) > WINDOW_WIDTH - 2 * KEYS_X) --scale;
+    draw_shadowed(line_, CX - text_width(line_, scale) / 2, LINE_Y, scale, LINE_INK);
+}
+
+// Each key held, in the order of the level's key names: its symbol in its
+// colour and its name, a column down the left, a second beside it when full.
+void Hud::draw_keys(const Mechanisms& mech) const {
+    const int rows = (WINDOW_HEIGHT - 2 * KEYS_Y) / KEY_ROW;
+    int shown = 0;
+    for (size_t i = 0; i < mech.key_names.size() && i < 32; ++i) {
+        if ((mech.keys_held & (uint32_t{1} << i)) == 0) continue;
+        const int x = KEYS_X + shown / rows * KEY_COLUMN;
+        const int y = KEYS_Y + shown % rows * KEY_ROW;
+        const Color ink = key_ink(mech.key_names[i]);
+        draw_key_symbol(x, y, ink);
+        char name[KEY_NAME_CHARS + 1];
+        std::snprintf(name, sizeof name, "%s", mech.key_names[i].c_str());
+        draw_shadowed(name, x + 46, y + 3, KEY_SCALE, ink);
+        ++shown;
+    }
 }
 
 // A plus of two-pixel bars with a gap at the centre, outlined in black.

@@ -13,7 +13,7 @@
 
 namespace rc {
 
-// Room for the longest frame line: "frame", a frame time, all seven keys, a
+// Room for the longest frame line: "frame", a frame time, all eight keys, a
 // turn and a move.
 inline constexpr size_t FRAME_LINE_MAX = 192;
 

@@ -100,7 +100,8 @@ using LevelResolver = std::function<rc::LoadedLevel*(const std::string& path, co
 // header changes only together with a reader that still plays every older
 // version: a recording plays the same forever. A newer version than the
 // reader knows is refused.
-inline constexpr int SCRIPT_FORMAT = 2;  // 2: frame lines may give turn= and move=
+// 2: frame lines may give turn= and move=; 3: frame lines may hold E.
+inline constexpr int SCRIPT_FORMAT = 3;
 inline constexpr std::string_view RECORDING_MARK = "# Recorded by raycaster --record";
 inline constexpr std::string_view RECORDING_FORMAT = "# Replay script format ";
 inline constexpr std::string_view RECORDING_END = "# The recording ends here";
@@ -112,6 +113,7 @@ struct ScriptKey {
     int code;
 };
 inline constexpr int SCRIPT_KEY_COUNT = 8;
+static_assert(SCRIPT_KEY_COUNT <= 8, "a frame line's keys are the bits of one byte");
 extern const ScriptKey SCRIPT_KEYS[SCRIPT_KEY_COUNT];
 
 // The key's bit in FrameLine::keys; 0 for a key no script can list.

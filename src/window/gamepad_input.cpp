@@ -52,6 +52,7 @@ GamepadReading GamepadInput::read(float dt) const {
     hold(r, Action::FIRE,
          IsGamepadButtonDown(pad, GAMEPAD_BUTTON_RIGHT_FACE_DOWN) ||
              GetGamepadAxisMovement(pad, GAMEPAD_AXIS_RIGHT_TRIGGER) > TRIGGER_DOWN);
+    hold(r, Action::USE, IsGamepadButtonDown(pad, GAMEPAD_BUTTON_RIGHT_FACE_LEFT));
     hold(r, Action::MAP, IsGamepadButtonDown(pad, GAMEPAD_BUTTON_RIGHT_FACE_UP));
     hold(r, Action::FORWARD, IsGamepadButtonDown(pad, GAMEPAD_BUTTON_LEFT_FACE_UP));
     hold(r, Action::BACK, IsGamepadButtonDown(pad, GAMEPAD_BUTTON_LEFT_FACE_DOWN));

@@ -7,8 +7,9 @@
 
 namespace rc {
 
-// The south face button (A) or the right trigger fires, the north one (Y)
-// switches the minimap, the d-pad walks and turns as the keys do.
+// The south face button (A) or the right trigger fires, the west one (X)
+// uses, the north one (Y) switches the minimap, the d-pad walks and turns as
+// the keys do.
 inline constexpr float TRIGGER_DOWN = 0.5f;  // of the trigger's travel from -1 (let go) to 1
 
 struct GamepadReading {

@@ -42,7 +42,7 @@ GameKeys game_keys(const ActionSet& a) {
     const bool strafes_as_keys = modifier || !turning;
 
     GameKeys k;
-    bool keys[replay::SCRIPT_KEY_COUNT] = {};  // W A S D LEFT_ALT RIGHT_ALT SPACE
+    bool keys[replay::SCRIPT_KEY_COUNT] = {};  // W A S D LEFT_ALT RIGHT_ALT SPACE E
     keys[0] = has(a, Action::FORWARD);
     keys[1] = has(a, Action::TURN_LEFT) || (strafes_as_keys && strafe_left);
     keys[2] = has(a, Action::BACK);
@@ -50,6 +50,7 @@ GameKeys game_keys(const ActionSet& a) {
     keys[4] = modifier || (strafes_as_keys && (strafe_left || strafe_right));
     keys[5] = has(a, Action::MAP);
     keys[6] = has(a, Action::FIRE);
+    keys[7] = has(a, Action::USE);
     for (int i = 0; i < replay::SCRIPT_KEY_COUNT; ++i)
         if (keys[i]) k.held |= static_cast<uint8_t>(1u << i);
     if (!strafes_as_keys) k.side = static_cast<float>(strafe_right) - static_cast<float>(strafe_left);

@@ -23,7 +23,7 @@ bool any_down(const std::vector<int>& codes);
 bool any_pressed(const std::vector<int>& codes);
 
 // The game's own keys for a set of held actions, and the strafe that they
-// cannot say. Forward is W, back S, fire Space, map Right Alt; the turning
+// cannot say. Forward is W, back S, fire Space, use E, map Right Alt; the turning
 // actions are A and D, and the strafe modifier Left Alt, which turns them
 // into strafes. A strafe action is Left Alt with A or D, unless a turning
 // action is held without the modifier: Left Alt would make that turn a

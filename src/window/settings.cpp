@@ -35,6 +35,7 @@ const ActionName ACTION_NAMES[ACTION_COUNT] = {
     {"strafe_left", "strafe left"},
     {"strafe_right", "strafe right"},
     {"fire", "fire, once a press"},
+    {"use", "open a door, push a secret wall, throw a switch"},
     {"map", "switch between the view and the minimap"},
     {"fullscreen", "borderless fullscreen, and back"},
     {"screenshot", "save the window as screenshot-NNN.png"},
@@ -50,6 +51,7 @@ Bindings classic_bindings() {
     b[Action::TURN_RIGHT] = {KEY_D};
     b[Action::STRAFE] = {KEY_LEFT_ALT};
     b[Action::FIRE] = {KEY_SPACE};
+    b[Action::USE] = {KEY_E};
     b[Action::MAP] = {KEY_RIGHT_ALT};
     b[Action::FULLSCREEN] = {KEY_F11};
     b[Action::SCREENSHOT] = {KEY_F12};
@@ -381,13 +383,13 @@ std::string default_settings_text() {
          "\n"
          "[gamepad]\n"
          "enabled = false      # left stick walks and strafes, right stick turns,\n"
-         "                     # right trigger or A fires, Y the minimap\n"
+         "                     # right trigger or A fires, X uses, Y the minimap\n"
          "dead_zone = 0.2      # of a stick's travel, ignored around its centre\n"
          "sensitivity = 1.0    # 1: the right stick turns up to 3 radians a second\n"
          "invert = false       # the right stick turns the other way\n"
          "\n"
          "[view]\n"
-         "hud = false          # crosshair, pistol, hit or miss, the pickup's line\n"
+         "hud = false          # crosshair, pistol, hit or miss, the game's last line\n"
          "fps_counter = false  # frames per second in the corner\n"
          "fov = 66.84          # degrees across; 66.84 is the built-in camera plane\n"
          "scale = \"fit\"        # \"fit\" the window, or \"integer\": whole multiples only\n"
@@ -421,7 +423,7 @@ std::vector<std::string> help_lines(const Settings& s) {
     if (s.mouse.turn) lines.push_back("mouse           turns");
     if (s.gamepad.enabled) {
         lines.push_back("gamepad         left stick walks, right stick turns");
-        lines.push_back("                A or right trigger fires, Y the map");
+        lines.push_back("                A or right trigger fires, X uses, Y the map");
     }
     return lines;
 }

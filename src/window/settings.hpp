@@ -23,13 +23,14 @@ enum class Action {
     STRAFE_LEFT,
     STRAFE_RIGHT,
     FIRE,
+    USE,  // a door, a secret wall or a switch ahead, once a press
     MAP,
     FULLSCREEN,
     SCREENSHOT,
     HELP,  // held: the keys in force over the picture
     MUTE,  // every sound off, and on again
 };
-inline constexpr int ACTION_COUNT = 13;
+inline constexpr int ACTION_COUNT = 14;
 
 // Which actions are held (or pressed), by Action.
 using ActionSet = std::array<bool, ACTION_COUNT>;

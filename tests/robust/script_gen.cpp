@@ -200,8 +200,8 @@ struct Key {
     const char* name;
     double flip;
 };
-constexpr Key KEYS[] = {{"W", 0.08},        {"A", 0.10},         {"S", 0.06},    {"D", 0.10},
-                        {"LEFT_ALT", 0.05}, {"RIGHT_ALT", 0.05}, {"SPACE", 0.20}};
+constexpr Key KEYS[] = {{"W", 0.08},        {"A", 0.10},         {"S", 0.06},     {"D", 0.10},
+                        {"LEFT_ALT", 0.05}, {"RIGHT_ALT", 0.05}, {"SPACE", 0.20}, {"E", 0.05}};
 
 }  // namespace
 

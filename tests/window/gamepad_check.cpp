@@ -83,6 +83,15 @@ int main() {
     r = pad.read(DT);
     expect(r.held[static_cast<int>(rc::Action::FIRE)], "A does not fire");
     expect(!r.held[static_cast<int>(rc::Action::MAP)], "Y let go still switches the map");
+    expect(!r.held[static_cast<int>(rc::Action::USE)], "A uses");
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_X, 1);
+    frames();
+    r = pad.read(DT);
+    expect(r.held[static_cast<int>(rc::Action::USE)], "X does not use");
+    expect(!r.held[static_cast<int>(rc::Action::FIRE)], "X fires");
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_X, 0);
 
     // Pulled out: nothing is read; plugged in again: it is read again.
     SDL_JoystickClose(stick);

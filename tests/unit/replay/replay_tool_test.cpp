@@ -177,8 +177,8 @@ TEST(ReplayTool, BadScriptsRunNothingAndNameFileLineAndFault) {
         {"cell 0 0 32768\n",
          "bad.script:1: VALUE is too large: must be a whole number from -32768 to 32767, not '32768'"},
         {"cell 0.5 0 1\n", "bad.script:1: X must be a whole number from 0 to 29, not '0.5'"},
-        {"# Recorded by raycaster --record on 2030-01-01 00:00:00 UTC.\n# Replay script format 3: more\nframe 1\n",
-         "bad.script:2: a recording in script format 3, newer than this program plays (formats 1 to 2)"},
+        {"# Recorded by raycaster --record on 2030-01-01 00:00:00 UTC.\n# Replay script format 4: more\nframe 1\n",
+         "bad.script:2: a recording in script format 4, newer than this program plays (formats 1 to 3)"},
         {"fov 10\n", "bad.script:1: fov: DEGREES must be from 30 to 150, not '10'"},
         {"fov\n", "bad.script:1: fov: expected DEGREES (30 to 150)"},
         {"minimap big\n", "bad.script:1: minimap: expected 'classic' or 'fit', not 'big'"},
@@ -234,6 +234,50 @@ TEST(ReplayTool, ARecordingCutShortSaysSoInOneLineAndPlaysWhatItHas) {
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(split_lines(testsupport::read_file(dir.file("t.jsonl"))).size(), c.frames);
     }
+}
+
+// E, the use key, is read from a script and from a recording of the
+// current format, as the tool is run. The built-in level has nothing to
+// use: a run with E pressed and held is, frame for frame, the run without it.
+TEST(ReplayTool, TheUseKeyIsReadAndChangesNothingInTheBuiltInLevel) {
+    const std::string with_e =
+        "gun 1\n"
+        "frame 0.016666668 E\n"
+        "frame 0.016666668 W E\n"
+        "frame 0.016666668 W\n"
+        "frame 0.016666668 E SPACE\n"
+        "frame 0.016666668 E\n";
+    std::string without_e = with_e;
+    for (size_t at; (at = without_e.find(" E")) != std::string::npos;) without_e.erase(at, 2);
+    const std::string recording =
+        "# Recorded by raycaster --record on 2030-01-01 00:00:00 UTC.\n"
+        "# Replay script format 3: one \"frame DT KEY... [turn=T] [move=F,S]\" line per frame of the window.\n" +
+        with_e + "# The recording ends here, after frame 5.\n";
+    TempDir dir;
+    dir.add_assets();
+    dir.write("use.script", with_e);
+    dir.write("plain.script", without_e);
+    dir.write("use.rec", recording);
+    std::string traces[3], outs[3];
+    const char* names[] = {"use.script", "plain.script", "use.rec"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        auto r = run_replay_tool(dir, {"--trace", "t.jsonl", names[i]});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        traces[i] = testsupport::read_file(dir.file("t.jsonl"));
+        outs[i] = r.out;
+        EXPECT_EQ(split_lines(traces[i]).size(), 5u);
+    }
+    // The shot of the fourth frame is the game's own line, and W walked the
+    // player off its start at (3, 6).
+    EXPECT_TRUE(outs[0].find(rc::LINE_HITS) != std::string::npos ||
+                outs[0].find(rc::LINE_MISSES) != std::string::npos)
+        << outs[0];
+    EXPECT_EQ(split_lines(traces[0])[4].find("\"pos\":[3,6]"), std::string::npos);
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(outs[0], outs[1]);
+    EXPECT_EQ(traces[2], traces[0]);
 }
 
 TEST(ReplayTool, StandardInputIsNamedDashInErrors) {

@@ -89,7 +89,8 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
         std::set<float> expected_dts;
         for (const char* t : robust::FRAME_TIMES) expected_dts.insert(static_cast<float>(std::stod(t)));
         EXPECT_EQ(dts, expected_dts);
-        EXPECT_EQ(keys, (std::set<int>{KEY_W, KEY_A, KEY_S, KEY_D, KEY_LEFT_ALT, KEY_RIGHT_ALT, KEY_SPACE}));
+        EXPECT_EQ(keys,
+                  (std::set<int>{KEY_W, KEY_A, KEY_S, KEY_D, KEY_LEFT_ALT, KEY_RIGHT_ALT, KEY_SPACE, KEY_E}));
         for (int t : {0, 1, 2}) EXPECT_TRUE(types.count(t)) << "type " << t;
         EXPECT_TRUE(std::any_of(types.begin(), types.end(), [](int t) { return t < 0 || t > 2; }));
         EXPECT_TRUE(guns.count(0) && guns.count(1));

@@ -72,6 +72,10 @@ TEST(FrameLine, ReadsBackAsTheSameFloatAndKeys) {
         {"every key, in script order",
          {FRAME, 0x7f},
          "frame 0.0166666675 W A S D LEFT_ALT RIGHT_ALT SPACE\n"},
+        {"every key with use, in script order",
+         {FRAME, 0xff},
+         "frame 0.0166666675 W A S D LEFT_ALT RIGHT_ALT SPACE E\n"},
+        {"use alone", {FRAME, 0x80}, "frame 0.0166666675 E\n"},
         {"strafing right", {FRAME, 0x18}, "frame 0.0166666675 D LEFT_ALT\n"},
         {"a zero frame", {0.0f, 0x40}, "frame 0 SPACE\n"},
         {"the smallest subnormal", {std::bit_cast<float>(uint32_t{1}), 0}, "frame 1.40129846e-45\n"},
@@ -107,7 +111,7 @@ TEST(FrameLine, EveryKindOfFloatSurvivesTheDoubleRounding) {
         written.push_back(f);
         // The amounts too: turns of every size, moves within -1 to 1.
         const float move = std::ldexp(f, -std::max(0, std::ilogb(f) + 1));
-        text += line_of(FrameSample{f, static_cast<uint8_t>(i & 0x7f), -f, move, -move});
+        text += line_of(FrameSample{f, static_cast<uint8_t>(i & 0xff), -f, move, -move});
     }
     // And a run of neighbours of the usual frame times.
     for (float f = 0.001f; f < 0.04f; f = std::nextafter(f, 1.0f) + 1e-7f) {
@@ -143,7 +147,7 @@ TEST(Recording, TheFileIsAScriptWithAHeaderThatSaysWhatMadeIt) {
         // Written as it goes: the lines are in the file before it is closed.
         const std::string text = testsupport::read_file(path);
         EXPECT_EQ(text.substr(0, 55), "# Recorded by raycaster --record on 1970-01-01 00:00:00");
-        EXPECT_NE(text.find("Replay script format 2"), std::string::npos);
+        EXPECT_NE(text.find("Replay script format 3"), std::string::npos);
         const std::string frames = "frame 0.0166666675 W\nframe 0.0333333351 W SPACE\n";
         EXPECT_EQ(text.substr(text.size() - frames.size()), frames);
     }

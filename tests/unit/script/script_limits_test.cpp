@@ -46,6 +46,10 @@ TEST(ReplayScriptLimits, ByteOrderMarksLongLinesAndManyWords) {
          0},
         {"all seven keys and one more", "frame 0.5 W A S D LEFT_ALT RIGHT_ALT SPACE W\n",
          "s:1: frame: key 'W' listed twice", 0},
+        {"all eight keys and one more", "frame 0.5 W A S D LEFT_ALT RIGHT_ALT SPACE E E\n",
+         "s:1: frame: key 'E' listed twice", 0},
+        {"the longest frame line fits", "frame 0.5 W A S D LEFT_ALT RIGHT_ALT SPACE E turn=0.5 move=1,-1\n",
+         "", 1},
         {"the longest commands fit", "spawn 1 2 3 1 1 0 1 1\nframe 0.5 W A S D LEFT_ALT RIGHT_ALT SPACE\n",
          "", 1},
     };

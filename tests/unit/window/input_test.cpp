@@ -159,6 +159,9 @@ TEST(GameKeys, ActionsBecomeTheGamesOwnKeys) {
         {"with the modifier, a turn strafes anyway",
          holding({Action::STRAFE, Action::STRAFE_LEFT, Action::TURN_RIGHT}), "A D LEFT_ALT", 0.0f},
         {"fire and map", holding({Action::FIRE, Action::MAP}), "RIGHT_ALT SPACE", 0.0f},
+        {"use", holding({Action::USE}), "E", 0.0f},
+        {"use with fire and a walk", holding({Action::USE, Action::FIRE, Action::FORWARD}), "W SPACE E",
+         0.0f},
         {"the window's own actions are no game keys",
          holding({Action::FULLSCREEN, Action::SCREENSHOT, Action::HELP}), "", 0.0f},
     };
@@ -189,6 +192,50 @@ TEST(KeyboardInput, BoundKeysAnswerForTheGamesOwn) {
         EXPECT_EQ(names(input.sample().held), "W A LEFT_ALT RIGHT_ALT SPACE");
         headless::set_mouse_buttons({});
     }
+}
+
+// Use is E in both presets, and wherever it is bound the game reads it as E,
+// held and pressed once a press.
+TEST(KeyboardInput, UseIsTheGamesEWhereverItIsBound) {
+    struct Case {
+        const char* name;
+        const char* settings;
+        int key;         // held by the player
+        bool use;        // the game's E
+        const char* as;  // the frame line's keys
+    };
+    const Case cases[] = {
+        {"classic: E", "", KEY_E, true, "E"},
+        {"modern: E", "[keys]\npreset = \"modern\"\n[mouse]\nturn = false\n", KEY_E, true, "E"},
+        {"bound to F", "[keys]\nuse = [\"F\"]\n", KEY_F, true, "E"},
+        {"bound to F, E does nothing", "[keys]\nuse = [\"F\"]\n", KEY_E, false, ""},
+        {"E taken by fire", "[keys]\nfire = [\"E\"]\n", KEY_E, false, "SPACE"},
+        {"unbound", "[keys]\nuse = []\n", KEY_E, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings;
+        std::string error;
+        ASSERT_TRUE(parse_settings(c.settings, "s", settings, error)) << error;
+        for (bool exact : {false, true}) {
+            SCOPED_TRACE(exact ? "recording" : "playing");
+            headless::reset();
+            KeyboardInput input(exact, settings);
+            input.next_frame();
+            headless::set_input({1.0f / 60.0f, {}});
+            EXPECT_FALSE(input.key_down(KEY_E));
+            input.next_frame();
+            headless::set_input({1.0f / 60.0f, {c.key}});
+            EXPECT_EQ(input.key_down(KEY_E), c.use);
+            EXPECT_EQ(input.key_pressed(KEY_E), c.use);
+            EXPECT_EQ(names(input.sample().held), c.as);
+            input.next_frame();
+            headless::set_input({1.0f / 60.0f, {c.key}}, {1.0f / 60.0f, {c.key}});
+            EXPECT_EQ(input.key_down(KEY_E), c.use) << "held on";
+            EXPECT_FALSE(input.key_pressed(KEY_E)) << "a press is one frame's";
+        }
+    }
+    headless::reset();
 }
 
 TEST(MouseTurn, TheCapturedPointerTurnsByItsSidewaysMotion) {

@@ -113,6 +113,7 @@ TEST(Settings, TheClassicKeysAreTheGamesOwn) {
     EXPECT_TRUE(b[Action::STRAFE_LEFT].empty());
     EXPECT_EQ(b[Action::MAP], std::vector<int>{KEY_RIGHT_ALT});
     EXPECT_EQ(b[Action::FULLSCREEN], std::vector<int>{KEY_F11});
+    EXPECT_EQ(b[Action::USE], std::vector<int>{KEY_E});
 }
 
 TEST(Settings, PresetsListsAndValues) {
@@ -143,6 +144,9 @@ TEST(Settings, PresetsListsAndValues) {
          Action::FIRE,
          {KEY_LEFT_CONTROL}},
         {"an empty list unbinds", "[keys]\nscreenshot = []\n", Action::SCREENSHOT, {}},
+        {"modern uses with E too", "[keys]\npreset = \"modern\"\n", Action::USE, {KEY_E}},
+        {"use rebound", "[keys]\nuse = [\"F\", \"ENTER\"]\n", Action::USE, {KEY_F, KEY_ENTER}},
+        {"E given to fire leaves use", "[keys]\nfire = [\"E\"]\n", Action::USE, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -414,5 +418,28 @@ TEST(Settings, TheResolutionIsAsBuiltTheWindowsOwnOrASize) {
         const Settings s = parsed(std::string("[view]\nresolution = \"") + c.value + "\"\n");
         EXPECT_EQ(s.view.resolution, c.resolution);
         EXPECT_EQ(s.view.size, c.size);
+    }
+}
+
+// The help over the picture lists every action with its keys, use among them.
+TEST(Settings, TheHelpListsTheKeysInForce) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* line;  // one of the lines shown
+    };
+    const Case cases[] = {
+        {"classic", "", "use             E"},
+        {"modern", "[keys]\npreset = \"modern\"\n", "use             E"},
+        {"rebound", "[keys]\nuse = [\"F\", \"ENTER\"]\n", "use             F, ENTER"},
+        {"unbound", "[keys]\nuse = []\n", "use             -"},
+        {"fire as ever", "", "fire            SPACE"},
+        {"the gamepad's buttons", "[gamepad]\nenabled = true\n",
+         "                A or right trigger fires, X uses, Y the map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> lines = help_lines(parsed(c.text));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
     }
 }
