@@ -98,9 +98,7 @@ struct World {
     // left as it was: a short or empty grid never reaches a ray or a shot.
     void use_cells(int32_t w, int32_t h, SharedCells cells);
 
-    GridView grid() const {
-        return GridView{cells_->data(), width, height, mech.active() ? &mech : nullptr};
-    }
+    GridView grid() const { return GridView{cells_->data(), width, height, mech.active() ? &mech : nullptr}; }
     // Every cell, row-major: width x height of them.
     const std::vector<MapCell>& map() const { return *cells_; }
     // The same for writing: cells shared with a level are copied first.

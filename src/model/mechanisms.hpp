@@ -92,8 +92,14 @@ struct Mechanisms {
     // The secret wall that started in, or now moves through, cell (x, y), or -1.
     int32_t secret_at(int64_t x, int64_t y) const;
     uint8_t flags(int64_t tile) const {
-        return tile > 0 && static_cast<size_t>(tile) < tile_flags.size() ? tile_flags[static_cast<size_t>(tile)] : 0;
+        return tile > 0 && static_cast<size_t>(tile) < tile_flags.size()
+                   ? tile_flags[static_cast<size_t>(tile)]
+                   : 0;
     }
 };
+
+// The moving secret wall whose way runs through cell (x, y), from the cell
+// it started in to the one it stops in, or null.
+const SecretWall* moving_wall_on(const Mechanisms& mech, int64_t x, int64_t y);
 
 }  // namespace rc
