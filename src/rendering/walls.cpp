@@ -195,11 +195,11 @@ int32_t hidden_pairs(const WallSpan& s, int horizon) {
 // a doorway's frame walk again on their own; all of them where the player
 // stands in a door's cell or a moving wall's, which no kernel looks at.
 void own_walks(WallFrame& w, const GridView& map, Vec2 og, int width) {
-    const bool all = origin_in_mechanism(map, og);
+    const MechanismFrame frame = mechanism_frame(map, og);
     for (int i = 0; i < width; ++i) {
-        w.own[i] = all || needs_own_walk(map, w.ray_dir[i], w.hit[i]);
+        w.own[i] = frame.origin || needs_own_walk(map, frame, w.ray_dir[i], w.hit[i]);
         if (!w.own[i]) continue;
-        const ColumnHit c = walk_column(map, og, w.ray_dir[i]);
+        const ColumnHit c = walk_column(map, frame, og, w.ray_dir[i]);
         w.hit[i] = c.hit;
         w.own_tile[i] = c.tile;
         w.own_wall_x[i] = c.wall_x;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,17 @@ namespace {
 enum Tile : MapCell { WALL = 1, DOOR = 2, JAMB = 3, SECRET = 4, SPRITE = 5 };
 constexpr int TEX = 64;
 
-Colour texel(int x, int y, int image) { return Colour{uint8_t(x * 4), uint8_t(y * 4), uint8_t(image * 40), 255}; }
+Colour texel(int x, int y, int image) {
+    return Colour{uint8_t(x * 4), uint8_t(y * 4), uint8_t(image * 40), 255};
+}
 
 struct Textures {
     std::vector<std::unique_ptr<OwnedImage>> images;
     Image table[5];
     Textures() {
         for (int i = 0; i < 5; ++i) {
-            images.push_back(std::make_unique<OwnedImage>(TEX, TEX, [i](int x, int y) { return texel(x, y, i); }));
+            images.push_back(
+                std::make_unique<OwnedImage>(TEX, TEX, [i](int x, int y) { return texel(x, y, i); }));
             table[i] = images.back()->image;
         }
     }
@@ -184,7 +188,8 @@ TEST_P(Doors, DoorwaySideFacesShowTheFrameTile) {
                 const double d = 0.5 * std::fabs(1.0 / r.y), x = 3.0 + d * r.x;
                 ASSERT_TRUE(x > 6.0 && x < 6.5) << "meets the side wall in the door's cell";
                 const double u = x - 6.0;
-                expect_face(c, t, i, d, jamb == 0 ? MapCell{WALL} : jamb, r.y < 0 ? mirrored(u) : int(u * TEX));
+                expect_face(c, t, i, d, jamb == 0 ? MapCell{WALL} : jamb,
+                            r.y < 0 ? mirrored(u) : int(u * TEX));
             }
             // A ray that meets the corridor's wall before the doorway.
             const Vec2 r = c.dir(w / 10);
@@ -211,15 +216,15 @@ TEST_P(Doors, MovingSecretWallAtItsFractionalPlace) {
             s.moved = m.moved, s.distance = 2.0, s.found = true;
             c.world.mech.secrets.push_back(s);
             for (int x = 8; x <= 10; ++x)
-                if ((x > 8 || m.start_held) && x + 1 > 8 + m.moved && x < 9 + m.moved) c.world.set(x, 6, SECRET);
+                if ((x > 8 || m.start_held) && x + 1 > 8 + m.moved && x < 9 + m.moved)
+                    c.world.set(x, 6, SECRET);
             if (m.start_held) c.world.set(8, 6, SECRET);
         };
         Corridor c = corridor();
         build(c);
         c.walls();
         const double d = (8.0 + m.moved) - 3.0;  // to the near face, from the player
-        for (int i : {left(), right()})
-            expect_face(c, t, i, d, SECRET, mirrored(6.5 + d * c.dir(i).y - 6.0));
+        for (int i : {left(), right()}) expect_face(c, t, i, d, SECRET, mirrored(6.5 + d * c.dir(i).y - 6.0));
         expect_portable_frame(c, build);
     }
 }
@@ -254,6 +259,23 @@ TEST_P(Doors, PlayerInADoorsCellSeesItsFace) {
     expect_portable_frame(c, build);
 }
 
+// Standing in a wholly open doorway, whose cell holds no tile: the steepest
+// rays meet its side walls in its own cell, which show the frame's tile.
+TEST_P(Doors, PlayerInAnOpenDoorwaySeesItsFrame) {
+    const auto build = [](Corridor& c) {
+        c.door(DoorPhase::OPEN, 1.0, JAMB);
+        c.s.face_east({6.2, 6.5});
+    };
+    Corridor c = corridor();
+    build(c);
+    c.walls();
+    const Vec2 r = c.dir(0);
+    const double d = 0.5 * std::fabs(1.0 / r.y), x = 6.2 + d * r.x;
+    ASSERT_TRUE(x > 6.0 && x < 7.0);
+    expect_face(c, t, 0, d, JAMB, mirrored(x - 6.0));
+    expect_portable_frame(c, build);
+}
+
 // The sprite pass tests against the door's distance: a sprite behind the
 // closed door is hidden, and seen once the door is wholly open.
 TEST_P(Doors, SpriteBehindAClosedDoorIsHidden) {
@@ -272,12 +294,79 @@ TEST_P(Doors, SpriteBehindAClosedDoorIsHidden) {
             const OwnedImage& door = t.of(DOOR);
             bool door_texel = false;
             for (int y = 0; y < TEX; ++y)
-                door_texel = door_texel || shown == apply_fog(door.at(mirrored(6.5 + 3.5 * c.dir(mid).y - 6.0), y),
-                                                              fog_factor(3.5, FOG_DISTANCE));
+                door_texel = door_texel ||
+                             shown == apply_fog(door.at(mirrored(6.5 + 3.5 * c.dir(mid).y - 6.0), y),
+                                                fog_factor(3.5, FOG_DISTANCE));
             EXPECT_TRUE(door_texel);
         } else {
             EXPECT_EQ(shown.b, apply_fog(texel(0, 0, SPRITE - 1), fog_factor(sprite_dist, FOG_DISTANCE)).b);
         }
+    }
+}
+
+// A wholly open door with no frame of its own is no more than the open cell
+// it leaves: the same frame as a corridor with no door at all.
+TEST_P(Doors, WhollyOpenDoorWithoutAFrameIsAnOpenCell) {
+    Corridor none = corridor();
+    none.walls();
+    for (const Vec2 pos : {Vec2{3.0, 6.5}, Vec2{6.2, 6.4}}) {
+        Corridor plain = corridor(), c = corridor();
+        plain.s.face_east(pos);
+        plain.walls();
+        c.door(DoorPhase::OPEN, 1.0);
+        c.s.face_east(pos);
+        c.walls();
+        EXPECT_TRUE(plain.s.pixels == c.s.pixels);
+        EXPECT_TRUE(plain.s.z_buffer == c.s.z_buffer);
+    }
+}
+
+// Rooms with a door in every wall between two, each in a phase of its own,
+// a secret wall moving, from poses all over: every set draws the same frame.
+TEST_P(Doors, RoomsWithDoorsFromManyPosesAlikeInEverySet) {
+    std::mt19937_64 rng(26);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto build_rooms = [](Corridor& c, uint64_t seed) {
+        std::mt19937_64 r(seed);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        c.world.resize(30, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                if (x % 6 == 0 || y % 6 == 0 || x == 29 || y == 29) c.world.set(x, y, WALL);
+        for (int y = 1; y < 29; ++y)
+            for (int x = 1; x < 29; ++x) {
+                const bool across_x = x % 6 == 0 && y % 6 == 3, across_y = y % 6 == 0 && x % 6 == 3;
+                if (!across_x && !across_y) continue;
+                const DoorPhase phase = static_cast<DoorPhase>(r() % 4);
+                Door d;
+                d.x = x, d.y = y, d.tile = DOOR, d.jamb = r() % 2 ? JAMB : 0;
+                d.axis = across_x ? DoorAxis::X : DoorAxis::Y, d.slide = r() % 2 ? 1 : -1, d.phase = phase;
+                d.open = phase == DoorPhase::OPEN ? 1.0 : phase == DoorPhase::CLOSED ? 0.0 : u(r);
+                c.world.mech.doors.push_back(d);
+                c.world.set(x, y, phase == DoorPhase::OPEN ? 0 : DOOR);
+            }
+        SecretWall s;
+        s.x = 14, s.y = 14, s.tile = SECRET, s.dx = 0, s.dy = 1, s.moved = u(r) * 2.0, s.distance = 2.0;
+        s.found = true;
+        c.world.mech.secrets.push_back(s);
+        for (int y = 14; y <= 16; ++y)
+            if (y + 1 > 14 + s.moved && y < 15 + s.moved) c.world.set(14, y, SECRET);
+    };
+    for (int i = 0; i < 40; ++i) {
+        const uint64_t seed = rng();
+        const Vec2 pos{1.0 + unit(rng) * 28.0, 1.0 + unit(rng) * 28.0};
+        const float dir = static_cast<float>(unit(rng) * 6.283);
+        const auto build = [&](Corridor& c) {
+            build_rooms(c, seed);
+            c.s.player.pos = pos;
+            c.s.player.dir = dir;
+            const Vec2 f = angle_to_cart(dir);
+            c.s.player.camera_plane = {-f.y * 0.66, f.x * 0.66};
+        };
+        Corridor c = corridor();
+        build(c);
+        c.walls();
+        expect_portable_frame(c, build);
     }
 }
 
@@ -289,11 +378,11 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
            std::to_string(info.param.view.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, Doors,
-                         ::testing::Values(Case{KernelSet::PORTABLE, DEFAULT_VIEW}, Case{KernelSet::AVX2, DEFAULT_VIEW},
-                                           Case{KernelSet::AVX512, DEFAULT_VIEW},
-                                           Case{KernelSet::PORTABLE, {801, 451}}, Case{KernelSet::AVX2, {801, 451}},
-                                           Case{KernelSet::AVX512, {801, 451}}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    Kernels, Doors,
+    ::testing::Values(Case{KernelSet::PORTABLE, DEFAULT_VIEW}, Case{KernelSet::AVX2, DEFAULT_VIEW},
+                      Case{KernelSet::AVX512, DEFAULT_VIEW}, Case{KernelSet::PORTABLE, {801, 451}},
+                      Case{KernelSet::AVX2, {801, 451}}, Case{KernelSet::AVX512, {801, 451}}),
+    case_name);
 
 }  // namespace
