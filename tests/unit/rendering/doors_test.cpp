@@ -171,6 +171,49 @@ TEST_P(Doors, WhollyOpenDoorShowsWhatIsBehind) {
     expect_portable_frame(c, build);
 }
 
+// A door across a corridor along y, seen from y = 3 looking along +y: its
+// face is the plane y = 6.5 and slides along x, here half open towards x = 7,
+// so that its part in the cell is x 6.5 to 7; a y face read from +y is not
+// mirrored.
+TEST_P(Doors, DoorAcrossACorridorAlongY) {
+    for (const double open : {0.0, 0.5}) {
+        const auto build = [open](Corridor& c) {
+            c.world.resize(30, 30);
+            for (int y = 0; y < 30; ++y) c.world.set(5, y, WALL), c.world.set(7, y, WALL);
+            c.world.set(6, 12, WALL);
+            Door d;
+            d.x = 6, d.y = 6, d.tile = DOOR, d.axis = DoorAxis::Y, d.slide = 1, d.open = open;
+            d.phase = open == 0.0 ? DoorPhase::CLOSED : DoorPhase::OPENING;
+            c.world.mech.doors.push_back(d);
+            c.world.set(6, 6, DOOR);
+            c.s.player.pos = {6.5, 3.0};
+            c.s.player.dir = 1.5707963705062866f;
+            const Vec2 f = angle_to_cart(c.s.player.dir);
+            c.s.player.camera_plane = {-f.y * 0.66, f.x * 0.66};
+        };
+        Corridor c = corridor();
+        build(c);
+        c.walls();
+        const Vec2 f = angle_to_cart(c.s.player.dir), plane = c.s.player.camera_plane;
+        const int w = GetParam().view.width;
+        for (int i : {w / 2 - w / 40, w / 2 + w / 40}) {
+            const Vec2 r = (f - plane) + (plane * 2.0) * (i / static_cast<double>(w));
+            const double d = (6.5 - 3.0) * std::fabs(1.0 / r.y), at = 6.5 + d * r.x;
+            const double u = at - (6.0 + open);
+            if (u >= 0.0 && u < 1.0 && at < 7.0) {
+                expect_face(c, t, i, d, DOOR, int(u * TEX));
+            } else {
+                // Through the open part, to the wall at y = 12 (the walk's
+                // sum of cell steps, within its roundings).
+                const double far = (12.0 - 3.0) * std::fabs(1.0 / r.y), x = 6.5 + far * r.x;
+                ASSERT_TRUE(open > 0.0 && x > 6.0 && x < 7.0);
+                EXPECT_NEAR(c.s.z_buffer[size_t(i)], far, 1e-12);
+            }
+        }
+        expect_portable_frame(c, build);
+    }
+}
+
 // Rays an eighth of the view either side of the middle leave the door's cell
 // through its side walls before they reach the face: those faces show the
 // frame's tile, in every phase, and the corridor's other walls their own.
