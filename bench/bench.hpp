@@ -102,5 +102,6 @@ void register_sprite_order();
 void register_replay();
 void register_trig();
 void register_level();
+void register_doors();
 
 }  // namespace bench

@@ -141,6 +141,12 @@ private:
         if (big != rows_.end() && builtin != rows_.end())
             verdict(big->first, counter(big->second, "x_memset") / counter(builtin->second, "x_memset"),
                     "x frame/start_idle", "1024 x 1024, 1,000 entities", 3.0, true);
+        // A level's doors against the same level with them as walls, the
+        // mean of each group's poses, each as multiples of its own memsets.
+        const double doors = poses_mean_of("doors/"), walls = poses_mean_of("doors_as_walls/");
+        if (doors > 0.0 && walls > 0.0)
+            verdict("doors/ over doors_as_walls/", doors / walls, "x", "100 doors, a quarter sliding", 1.3,
+                    true);
         goal("level/load_4096", "ms", "4096 x 4096 loaded and started", "ms", 1000.0);
         goal("level/load_4096", "MB_more", "beyond the built-in level", "MB", 64.0);
         for (const std::string& name : order_)
@@ -173,15 +179,23 @@ private:
         std::printf("  %-36s %8.2f x memset (the worst pose of %s)\n", worst_name.c_str(), worst, what);
     }
 
-    // The mean over a group's poses, where no goal is set.
-    void poses_mean(const std::string& prefix, const char* what) {
+    // The mean multiple of the memset over a group's poses; 0 where it has none.
+    double poses_mean_of(const std::string& prefix) {
         double sum = 0.0;
         int n = 0;
         for (const std::string& name : order_)
             if (pose_of(name, prefix)) sum += counter(rows_[name], "x_memset"), ++n;
+        return n > 0 ? sum / n : 0.0;
+    }
+
+    // The mean over a group's poses, where no goal is set.
+    void poses_mean(const std::string& prefix, const char* what) {
+        int n = 0;
+        for (const std::string& name : order_) n += pose_of(name, prefix);
         if (n > 0)
             std::printf("  %-36s %8.2f x memset (%s)\n",
-                        (prefix + "mean of " + std::to_string(n) + " poses").c_str(), sum / n, what);
+                        (prefix + "mean of " + std::to_string(n) + " poses").c_str(), poses_mean_of(prefix),
+                        what);
     }
 
     // A figure that must stay at most (at_most) or at least the limit.
@@ -242,6 +256,7 @@ int main(int argc, char** argv) {
     bench::register_sprite_order();
     bench::register_replay();
     bench::register_level();
+    bench::register_doors();
     bench::register_trig();
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

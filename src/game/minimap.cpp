@@ -23,6 +23,47 @@ struct Point {
 
 Point truncated(Vec2 v) { return Point{to_i32(v.x), to_i32(v.y)}; }
 
+// The cells shown: x0 <= x < x1, y0 <= y < y1.
+struct CellRange {
+    int64_t x0, y0, x1, y1;
+    bool holds(int64_t x, int64_t y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// A door's cell and the cells a moving wall covers are drawn as what stands
+// in them, not as wall cells.
+bool drawn_apart(const World& world, int64_t x, int64_t y) {
+    return world.mech.door_at(x, y, world.width) >= 0 || moving_wall_on(world.mech, x, y) != nullptr;
+}
+
+// A rectangle in cells, at the fit's scale.
+void draw_cells(const MinimapFit& f, double x, double y, double w, double h, Color c) {
+    const double s = f.scale;
+    const int left = to_i32(f.origin_x + x * s), top = to_i32(f.origin_y + y * s);
+    DrawRectangle(left, top, std::max(1, to_i32(f.origin_x + (x + w) * s) - left),
+                  std::max(1, to_i32(f.origin_y + (y + h) * s) - top), c);
+}
+
+// Each door as a bar along its face, a quarter of a cell thick, over the part
+// of the face still in its cell; each moving wall where it stands.
+void draw_mechanisms(const World& world, const MinimapFit& f, const CellRange& shown) {
+    constexpr double THICK = 0.25;
+    for (const Door& d : world.mech.doors) {
+        if (!shown.holds(d.x, d.y) || d.wholly_open()) continue;
+        const double shift = d.slide * d.open;
+        const double from = std::max(0.0, shift), to = std::min(1.0, 1.0 + shift);
+        if (to <= from) continue;
+        if (d.axis == DoorAxis::X)
+            draw_cells(f, d.x + 0.5 - THICK / 2, d.y + from, THICK, to - from, MINIMAP_DOOR);
+        else
+            draw_cells(f, d.x + from, d.y + 0.5 - THICK / 2, to - from, THICK, MINIMAP_DOOR);
+    }
+    for (const SecretWall& s : world.mech.secrets) {
+        if (!s.moving()) continue;
+        const Vec2 c = s.corner();
+        draw_cells(f, c.x, c.y, 1.0, 1.0, SOLID_CELL);
+    }
+}
+
 }  // namespace
 
 void draw_minimap_view(const World& world, const Player& player) {
@@ -71,11 +112,13 @@ void draw_level_minimap(const World& world, const Player& player) {
     const int64_t y0 = std::max<int64_t>(0, -f.origin_y / f.scale);
     const int64_t x1 = std::min<int64_t>(world.width, (WINDOW_WIDTH - f.origin_x) / f.scale + 1);
     const int64_t y1 = std::min<int64_t>(world.height, (WINDOW_HEIGHT - f.origin_y) / f.scale + 1);
+    const bool mechanisms = world.mech.active();
     for (int64_t y = y0; y < y1; ++y)
         for (int64_t x = x0; x < x1; ++x)
-            if (world.at(x, y) > 0)
+            if (world.at(x, y) > 0 && !(mechanisms && drawn_apart(world, x, y)))
                 DrawRectangle(static_cast<int>(f.origin_x + x * f.scale),
                               static_cast<int>(f.origin_y + y * f.scale), f.scale, f.scale, SOLID_CELL);
+    if (mechanisms) draw_mechanisms(world, f, CellRange{x0, y0, x1, y1});
 
     // The built-in level's marker and lines, in cells: a marker a fifth of a
     // cell, the facing line two cells long, the camera plane one cell ahead.

@@ -1,6 +1,8 @@
 // The top-down view.
 #pragma once
 
+#include <raylib.h>
+
 #include <cstdint>
 
 #include "model/frame.hpp"
@@ -20,7 +22,10 @@ inline constexpr int32_t MIN_READABLE = 8;
 MinimapFit minimap_fit(const World& world, const Player& player);
 
 // The minimap of a level read from a map file: the same walls, marker and
-// lines as the built-in level's, at the fit's scale.
+// lines as the built-in level's, at the fit's scale; a door as a bar of its
+// own colour along its face, over the part still in its cell, and a moving
+// secret wall where it stands.
+inline constexpr Color MINIMAP_DOOR{200, 120, 40, 255};
 void draw_level_minimap(const World& world, const Player& player);
 
 }  // namespace rc

@@ -1,6 +1,7 @@
 #include "model/mechanisms.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rc {
 
@@ -22,6 +23,16 @@ int32_t Mechanisms::secret_at(int64_t x, int64_t y) const {
             if (s.x + s.dx * k == x && s.y + s.dy * k == y) return static_cast<int32_t>(i);
     }
     return -1;
+}
+
+const SecretWall* moving_wall_on(const Mechanisms& mech, int64_t x, int64_t y) {
+    for (const SecretWall& s : mech.secrets) {
+        if (!s.moving()) continue;
+        const auto cells = static_cast<int64_t>(std::ceil(s.distance));
+        for (int64_t k = 0; k <= cells; ++k)
+            if (s.x + s.dx * k == x && s.y + s.dy * k == y) return &s;
+    }
+    return nullptr;
 }
 
 }  // namespace rc

@@ -98,4 +98,8 @@ struct Mechanisms {
     }
 };
 
+// The moving secret wall whose way runs through cell (x, y), from the cell
+// it started in to the one it stops in, or null.
+const SecretWall* moving_wall_on(const Mechanisms& mech, int64_t x, int64_t y);
+
 }  // namespace rc

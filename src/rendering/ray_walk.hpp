@@ -49,8 +49,14 @@ struct RayWalk {
         }
     }
 
-    // One step; true with the result once the walk has ended.
-    bool step(const GridView& map, RaycastHit& result) {
+    // The boundary a step crosses: the ray parameter there and its side.
+    struct Crossing {
+        double dist;
+        int32_t side;
+    };
+
+    // Into the next cell, without looking at it.
+    Crossing advance() {
         // Selects rather than branches: which side comes next is a coin toss
         // along a diagonal ray, and a mispredicted branch costs more than
         // both additions.
@@ -62,19 +68,31 @@ struct RayWalk {
         side_dist_y = x_first ? side_dist_y : next_y;
         map_x += x_first ? step_x : 0;
         map_y += x_first ? 0 : step_y;
-        const int32_t side = x_first ? 0 : 1;
-        // One unsigned compare an axis tests both of its edges. A ray outside
-        // the grid that keeps moving away from it can never come back in:
-        // whatever limit ends its walk, it misses, so it ends here.
-        const bool inside = static_cast<uint32_t>(map_x) < static_cast<uint32_t>(map.width) &&
-                            static_cast<uint32_t>(map_y) < static_cast<uint32_t>(map.height);
-        if (!inside && leaving(map)) {
+        return Crossing{dist, x_first ? 0 : 1};
+    }
+
+    // One unsigned compare an axis tests both of its edges.
+    bool inside(const GridView& map) const {
+        return static_cast<uint32_t>(map_x) < static_cast<uint32_t>(map.width) &&
+               static_cast<uint32_t>(map_y) < static_cast<uint32_t>(map.height);
+    }
+
+    // Whether the walk ends at the limits after a step that met nothing.
+    bool at_limit(double dist) const { return depth > DEPTH_LIMIT || dist > DIST_LIMIT; }
+
+    // One step; true with the result once the walk has ended.
+    bool step(const GridView& map, RaycastHit& result) {
+        const Crossing c = advance();
+        // A ray outside the grid that keeps moving away from it can never
+        // come back in: whatever limit ends its walk, it misses, so it ends here.
+        const bool in = inside(map);
+        if (!in && leaving(map)) {
             result = MISS;
             return true;
         }
-        const bool hit = inside && map.cells[inside_index(map)] > 0;
-        if (depth > DEPTH_LIMIT || dist > DIST_LIMIT || hit) {
-            result = hit ? RaycastHit{dist, side, {map_x, map_y}, true} : MISS;
+        const bool hit = in && map.cells[inside_index(map)] > 0;
+        if (at_limit(c.dist) || hit) {
+            result = hit ? RaycastHit{c.dist, c.side, {map_x, map_y}, true} : MISS;
             return true;
         }
         ++depth;

@@ -38,6 +38,13 @@ struct WallFrame {
     Vec2 ray_dir[MAX_VIEW_WIDTH];  // the column's ray
     RaycastHit hit[MAX_VIEW_WIDTH];
 
+    // Columns that met a door or a moving wall walk on their own (where a
+    // level has either): those set here, with the tile and the place along
+    // its face that their walk met.
+    uint8_t own[MAX_VIEW_WIDTH];
+    MapCell own_tile[MAX_VIEW_WIDTH];
+    double own_wall_x[MAX_VIEW_WIDTH];
+
     alignas(32) int32_t flat_start[MAX_VIEW_WIDTH];
     alignas(32) int32_t flat_end[MAX_VIEW_WIDTH];
     alignas(32) uint32_t flat_colour[MAX_VIEW_WIDTH];

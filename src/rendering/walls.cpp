@@ -7,6 +7,7 @@
 #include "math/convert.hpp"
 #include "rendering/cast_ray.hpp"
 #include "rendering/fog.hpp"
+#include "rendering/mechanism_walk.hpp"
 #include "rendering/pixels.hpp"
 #include "rendering/vectors.hpp"
 
@@ -190,6 +191,21 @@ int32_t hidden_pairs(const WallSpan& s, int horizon) {
     return std::max(0, std::min(horizon - s.draw_start, s.draw_end - horizon));
 }
 
+// Columns whose kernel walk may have missed a door's face, a moving wall or
+// a doorway's frame walk again on their own; all of them where the player
+// stands in a door's cell or a moving wall's, which no kernel looks at.
+void own_walks(WallFrame& w, const GridView& map, Vec2 og, int width) {
+    const MechanismFrame frame = mechanism_frame(map, og);
+    for (int i = 0; i < width; ++i) {
+        w.own[i] = frame.origin || needs_own_walk(map, frame, w.ray_dir[i], w.hit[i]);
+        if (!w.own[i]) continue;
+        const ColumnHit c = walk_column(map, frame, og, w.ray_dir[i]);
+        w.hit[i] = c.hit;
+        w.own_tile[i] = c.tile;
+        w.own_wall_x[i] = c.wall_x;
+    }
+}
+
 // The flat spans of the columns past the view's whole bands.
 void flat_tail(const WallFrame& w, Colour* pixels) {
     const int width = w.view.width;  // held: a store through the rows may alias w
@@ -214,6 +230,7 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
     int first_row = view.height, last_row = 0;
     for (int i = 0; i < width; ++i) w.ray_dir[i] = fov_left + span * (i / static_cast<double>(width));
     renderer.kernels.cast_rays(map, player.pos, w.ray_dir, width, w.hit);
+    if (map.mech != nullptr) own_walks(w, map, player.pos, width);
     for (int i = 0; i < width; ++i) {
         w.flat_start[i] = w.flat_end[i] = 0;
         w.floor_hidden[i] = 0;
@@ -224,7 +241,8 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
 
         const double perp_wall_dist = hit.dist;
         const WallSpan s = wall_span(perp_wall_dist, view);
-        const MapCell v = map.at(hit.map_pos[0], hit.map_pos[1]);
+        const bool own = map.mech != nullptr && w.own[i];
+        const MapCell v = own ? w.own_tile[i] : map.at(hit.map_pos[0], hit.map_pos[1]);
         z_buffer[i] = perp_wall_dist;
         if (s.draw_start >= s.draw_end) continue;
 
@@ -240,9 +258,7 @@ void cast_walls(Renderer& renderer, const Player& player, GridView map, double* 
         const PreparedTexture* tex = &renderer.world_texture(v - 1);
         if (!tex->usable) continue;  // no texel to draw: the column keeps its pixels
 
-        double wall_x = hit.side == 0 ? player.pos.y + perp_wall_dist * ray_dir.y
-                                      : player.pos.x + perp_wall_dist * ray_dir.x;
-        wall_x -= std::floor(wall_x);
+        const double wall_x = own ? w.own_wall_x[i] : plain_wall_x(hit, player.pos, ray_dir);
         const int64_t tex_x = wall_texture_column(wall_x, tex->width, hit.side, ray_dir);
         // wall_x < 1, and width * wall_x rounds below width, so the column is
         // always inside the texture; the test only keeps a broken image harmless.
