@@ -1,4 +1,4 @@
-# Every example level, exported by the Tiled editor itself to JSON and to TMX
+# Every example level and the episode's, exported by the Tiled editor itself to JSON and to TMX
 # (with the tileset in its own file and embedded, and back from JSON to TMX),
 # gives the same world: the same trace (player, entities, occupied cells,
 # draw calls), the same frames and the same lines of a walk through it; and
@@ -32,7 +32,7 @@ facts() {  # LEVEL MAP OUT
     fail "$(basename "$2") is not played as $1 says"
 }
 
-for level in levels/*.tmx; do
+for level in levels/*.tmx levels/episode/*.tmx; do
   name="$(basename "$level" .tmx)"
   dir="$WORK/$name"
   mkdir -p "$dir"

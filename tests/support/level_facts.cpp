@@ -57,10 +57,15 @@ std::vector<std::pair<size_t, std::string>> tags(const std::string& text, const 
     return out;
 }
 
-// Every <tile id> with its <image source>, as global IDs from firstgid.
-void read_tiles(const std::string& text, int firstgid, const fs::path& folder,
-                std::map<int, std::string>& out) {
+// Every <tile id> with its <image source>, as global IDs from firstgid, and
+// the tiles whose bool property door is true.
+void read_tiles(const std::string& text, int firstgid, const fs::path& folder, MapFacts& f) {
+    std::map<int, std::string>& out = f.tiles;
     for (const auto& [at, tile] : tags(text, "tile")) {
+        const std::string body = text.substr(at, text.find("</tile>", at) - at);
+        for (const auto& [p, property] : tags(body, "property"))
+            if (attribute(property, "name") == "door" && attribute(property, "value") == "true")
+                f.door_tiles.insert(firstgid + std::stoi(attribute(tile, "id")));
         const size_t image = text.find("<image", at);
         if (image == std::string::npos || text.find("</tile>", at) < image) continue;
         const std::string image_tag = text.substr(image, text.find('>', image) + 1 - image);
@@ -175,19 +180,19 @@ void check_start(const MapFacts& f, const Run& r, std::vector<std::string>& faul
             faults.push_back(where(f, "the player starts at (" + std::to_string(pos[0].num) + ", " +
                                           std::to_string(pos[1].num) + "), not where its object is"));
     }
-    // Each object but the player is an entity, in the file's order, whose
-    // centre is the tile object's (which stands on its bottom-left corner);
-    // frames of no time move none of them.
+    // Each object but the player and the exits is an entity, in the file's
+    // order, whose centre is the tile object's (which stands on its
+    // bottom-left corner); frames of no time move none of them.
     const Json& entities = first["entities"];
     size_t i = 0;
     for (const MapObject& o : f.objects) {
-        if (o.type == "player") continue;
+        if (o.type == "player" || o.type == "exit") continue;
         if (i >= entities.size()) {
             faults.push_back(where(f, "fewer entities than objects"));
             return;
         }
         const Json& e = entities[i++];
-        const int type = o.type == "decoration" ? 0 : o.type == "pickup" ? 1 : 2;
+        const int type = o.type == "decoration" ? 0 : o.type == "pickup" ? 1 : o.type == "key" ? 3 : 2;
         const double x = (o.x + o.w / 2) / f.tile_w, y = (o.y - o.h / 2) / f.tile_h;
         if (static_cast<int>(e["type"].num) != type || e["pos"][0].num != x || e["pos"][1].num != y)
             faults.push_back(where(f, "entity " + std::to_string(i - 1) + " (" + o.type + ") is not at (" +
@@ -224,6 +229,12 @@ void check_minimap(const MapFacts& f, const Run& r, std::vector<std::string>& fa
             const bool inside = ox + long{x} * scale >= 0 && ox + long{x + 1} * scale <= 1600 &&
                                 oy + long{y} * scale >= 0 && oy + long{y + 1} * scale <= 900;
             const bool is_drawn = drawn.count({x, y}) != 0;
+            if (f.door(x, y)) {  // a door is drawn as a door, not as a wall
+                if (is_drawn)
+                    faults.push_back(
+                        where(f, "the minimap draws door cell " + cell_name(x, y) + " as a wall"));
+                continue;
+            }
             if (is_drawn && f.at(x, y) <= 0)
                 faults.push_back(where(f, "the minimap draws open cell (" + std::to_string(x) + ", " +
                                               std::to_string(y) + ") as a wall"));
@@ -278,9 +289,10 @@ void check_walk_and_view(const MapFacts& f, const std::string& tool, const std::
                                       std::to_string(gap) + " from its face"));
 
     // Frame 1: the centre column looks straight at the face k - 1/2 cells
-    // off, so the wall stands 450 / d rows tall about the horizon, each of
-    // its pixels a texel of the middle columns of the cell's tile, fogged.
-    const double d = k - 0.5;
+    // off (a door's face k off, through the middle of its cell), so the wall
+    // stands 450 / d rows tall about the horizon, each of its pixels a texel
+    // of the middle columns of the cell's tile, fogged.
+    const double d = f.door(wx, wy) ? k : k - 0.5;
     const Picture frame = picture((fs::path(work) / "walk-frames" / "frame-000001.png").string());
     const auto tile = f.tiles.find(f.at(wx, wy));
     if (tile == f.tiles.end()) {
@@ -329,10 +341,10 @@ MapFacts read_map_facts(const std::string& tmx_path) {
         const int firstgid = static_cast<int>(number(tag, "firstgid"));
         const std::string source = attribute(tag, "source");
         if (source.empty()) {
-            read_tiles(text.substr(at, text.find("</tileset>", at) - at), firstgid, folder, f.tiles);
+            read_tiles(text.substr(at, text.find("</tileset>", at) - at), firstgid, folder, f);
         } else {
             const fs::path tsx = folder / source;
-            read_tiles(text_of(tsx.string()), firstgid, tsx.parent_path(), f.tiles);
+            read_tiles(text_of(tsx.string()), firstgid, tsx.parent_path(), f);
         }
     }
 

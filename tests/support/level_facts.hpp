@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,15 @@ struct MapFacts {
     int tile_w = 64, tile_h = 64;      // pixels a cell
     std::vector<int> cells;            // row-major global tile IDs
     std::map<int, std::string> tiles;  // global tile ID: its image's path
+    std::set<int> door_tiles;          // the global IDs of the tiles that are doors
     std::vector<MapObject> objects;    // every object, the player included
     double fog = 30.0;
 
     int at(int x, int y) const { return cells[static_cast<size_t>(y) * width + x]; }
     bool wall(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height || at(x, y) > 0; }
+    bool door(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height && door_tiles.count(at(x, y)) != 0;
+    }
 };
 
 // A TMX map with CSV layers, its first tile layer the walls, and its tilesets

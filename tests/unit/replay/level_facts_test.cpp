@@ -28,13 +28,14 @@ void expect_facts(const std::string& map) {
 
 TEST(LevelFacts, EveryExampleLevelIsPlayedAsItsFileSays) {
     int levels = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(source("levels"))) {
-        if (entry.path().extension() != ".tmx") continue;
-        SCOPED_TRACE(entry.path().string());
-        expect_facts(entry.path().string());
-        ++levels;
-    }
-    EXPECT_GE(levels, 2);
+    for (const char* folder : {"levels", "levels/episode"})
+        for (const auto& entry : std::filesystem::directory_iterator(source(folder))) {
+            if (entry.path().extension() != ".tmx") continue;
+            SCOPED_TRACE(entry.path().string());
+            expect_facts(entry.path().string());
+            ++levels;
+        }
+    EXPECT_GE(levels, 5);
 }
 
 // A room of 10 x 8 with a wall across it at x = 7 (stone, where the border
