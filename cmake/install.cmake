@@ -41,6 +41,7 @@ set(ICON ${CMAKE_SOURCE_DIR}/assets/desktop/raycaster.svg)
 # so that the paths the maps name hold.
 file(GLOB LEVEL_FILES ${CMAKE_SOURCE_DIR}/levels/*.tmx ${CMAKE_SOURCE_DIR}/levels/*.tsx)
 file(GLOB LEVEL_TEXTURES ${CMAKE_SOURCE_DIR}/levels/textures/*.png)
+file(GLOB EPISODE_FILES ${CMAKE_SOURCE_DIR}/levels/episode/*.tmx ${CMAKE_SOURCE_DIR}/levels/episode/*.tsx)
 
 set(PROGRAMS raycaster-replay)
 if(TARGET raycaster)
@@ -53,6 +54,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/missing.png DESTINATION share/raycaster
 install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/raycaster/weapons COMPONENT user)
 install(FILES ${LEVEL_FILES} DESTINATION share/raycaster/levels COMPONENT user)
 install(FILES ${LEVEL_TEXTURES} DESTINATION share/raycaster/levels/textures COMPONENT user)
+install(FILES ${EPISODE_FILES} DESTINATION share/raycaster/levels/episode COMPONENT user)
 file(GLOB SOUNDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.wav)
 install(FILES ${SOUNDS} DESTINATION share/raycaster/sounds COMPONENT user)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT user)
@@ -76,6 +78,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/weapons/pistol.png DESTINATION share/ga
 install(FILES ${LEVEL_FILES} DESTINATION share/games/raycaster/levels COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${LEVEL_TEXTURES} DESTINATION share/games/raycaster/levels/textures COMPONENT deb
         EXCLUDE_FROM_ALL)
+install(FILES ${EPISODE_FILES} DESTINATION share/games/raycaster/levels/episode COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${SOUNDS} DESTINATION share/games/raycaster/sounds COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${MAN_PAGES} DESTINATION share/man/man6 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${DESKTOP_ENTRY} DESTINATION share/applications COMPONENT deb EXCLUDE_FROM_ALL)

@@ -53,8 +53,8 @@ sort >"$work/expected" <<'LIST'
 -rw-r--r-- ./usr/share/man/man6/raycaster-replay.6.gz
 -rw-r--r-- ./usr/share/man/man6/raycaster.6.gz
 LIST
-for texture in levels/textures/*.png; do
-  echo "-rw-r--r-- ./usr/share/games/raycaster/$texture"
+for file in levels/textures/*.png levels/episode/*.tmx levels/episode/*.tsx; do
+  echo "-rw-r--r-- ./usr/share/games/raycaster/$file"
 done | sort -o "$work/expected" - "$work/expected"
 diff -u "$work/expected" "$work/files" || fail "the package's file list differs"
 
@@ -96,7 +96,7 @@ for sound in assets/sounds/*.wav; do
 done
 zcat "$work/root/usr/share/doc/raycaster/changelog.gz" | grep -q -F -e " -- $maintainer  " ||
   fail "the changelog's entry is not signed by $maintainer"
-for file in levels/*.tmx levels/textures.tsx levels/textures/*.png; do
+for file in levels/*.tmx levels/textures.tsx levels/textures/*.png levels/episode/*; do
   cmp -s "$work/root/usr/share/games/raycaster/$file" "$file" || fail "$file differs"
 done
 for page in raycaster raycaster-replay; do
@@ -130,7 +130,7 @@ want="$(awk '$1 == "small_level.script" { print $2 }' tests/recordings/traces.tx
 got="$(cat "$work/elsewhere/t.jsonl" "$work/elsewhere/out" | fnv1a)"
 [ -n "$want" ] && [ "$got" = "$want" ] ||
   fail "small_level.script in the packaged small.tmx hashes to $got, not $want as in levels/small.tmx"
-for level in "$data"/levels/*.tmx; do
+for level in "$data"/levels/*.tmx "$data"/levels/episode/*.tmx; do
   status=0
   (cd "$work/elsewhere" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$games/raycaster" --level "$level") \
     >/dev/null 2>"$work/err" || status=$?
