@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/json.hpp"
+#include "support/level_facts.hpp"
 #include "support/run_process.hpp"
 
 using testsupport::Json;
@@ -333,6 +334,37 @@ TEST(Exits, ALevelsEventsAreHeardInOrder) {
     const Played ended = play(dir, exit, frames(1, "E"));
     ASSERT_EQ(ended.sounds.size(), 1u);
     EXPECT_EQ(ended.sounds[0]["sound"].str, "exit");
+}
+
+// The kept recording of a run through the episode's first level, made in the
+// window: it takes the gold key, opens the gold door, reaches the exit, and
+// fire goes on to the second level, whose start its file gives.
+TEST(Exits, TheKeptRunThroughTheFirstLevelFinishesIt) {
+    TempDir dir;
+    const auto r = testsupport::run_process(
+        {RAYCASTER_REPLAY, "--trace", dir.file("t.jsonl"), "tests/recordings/gate_run.script"},
+        RAYCASTER_SOURCE_DIR);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = testsupport::split_lines(testsupport::read_file(dir.file("t.jsonl")));
+    bool key = false, ended = false;
+    for (const std::string& line : lines) {
+        const Json f = testsupport::parse_json(line);
+        if (f.size() == 0 || f["draws"].size() == 0) continue;
+        for (const auto& [name, value] : f.members) {
+            if (name == "keys" && value.size() == 1 && value[0].str == "gold") key = true;
+            if (name == "level" && value["ended"].b) ended = true;
+        }
+    }
+    EXPECT_TRUE(key) << "the gold key was never taken";
+    EXPECT_TRUE(ended) << "the exit was never reached";
+    const testsupport::MapFacts second = testsupport::read_map_facts(std::string(RAYCASTER_SOURCE_DIR) +
+                                                                     "/levels/episode/2-cellars.tmx");
+    const Json last = testsupport::parse_json(lines.back());
+    for (const testsupport::MapObject& o : second.objects)
+        if (o.type == "player") {
+            EXPECT_EQ(last["player"]["pos"][0].num, o.x / second.tile_w);
+            EXPECT_EQ(last["player"]["pos"][1].num, o.y / second.tile_h);
+        }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "level/level_file.hpp"
 #include "replay/replay.hpp"
 #include "script/script_file.hpp"
+#include "script/script_level.hpp"
 #include "support/hash_list.hpp"
 #include "support/run_process.hpp"
 
@@ -80,16 +81,23 @@ TEST(Recordings, EveryRecordingReplaysToItsTraceWithEveryKernelSet) {
         replay::Script script;
         std::string error;
         const std::string path = (FOLDER / r.name).string();
-        ASSERT_TRUE(rc::load_script(path, script, error)) << error;
+        // The levels a recording names in level lines of its own (and keeps
+        // beside itself), as the replay tool reads them.
+        std::vector<std::unique_ptr<rc::LoadedLevel>> named;
+        ASSERT_TRUE(rc::load_script(path, script, error, false, {}, rc::level_resolver(path, r.more, named)))
+            << error;
         EXPECT_TRUE(script.recording && script.ended) << "not a whole recording";
         // A recording made with --level names its map after the hash.
         rc::LoadedLevel level;
         if (!r.more.empty()) {
             ASSERT_TRUE(rc::load_level(r.more, level, error)) << error;
         }
+        rc::LoadedLevel* start = !r.more.empty()              ? &level
+                                 : !script.level_path.empty() ? script.levels.front()
+                                                              : nullptr;
         for (rc::KernelSet set : {rc::KernelSet::AVX512, rc::KernelSet::AVX2, rc::KernelSet::PORTABLE}) {
             if (!rc::kernels_available(set)) continue;
-            const std::string hash = hash_text(trace_of(script, set, r.more.empty() ? nullptr : &level));
+            const std::string hash = hash_text(trace_of(script, set, start));
             EXPECT_EQ(hash, r.hash) << rc::kernel_set_name(set) << " kernels";
         }
     }
