@@ -33,14 +33,14 @@ struct CellChange {
 };
 
 struct Command {
-    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP, LEVEL } kind;
+    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP, LEVEL, SAVE } kind;
     Pose pose{};
     Spawn spawn{};
     int32_t gun = 0;
     bool floors = true;  // floors, the on or off of hud and fps_counter, minimap fit
     double fov = 0.0;    // degrees
     CellChange cell{};
-    uint32_t level = 0;  // LEVEL: the entry of Script::levels to put in place
+    uint32_t level = 0;  // LEVEL: the entry of Script::levels to put in place; SAVE: of Script::saves
 };
 
 struct FrameLine {
@@ -81,6 +81,9 @@ struct Script {
     // level line after a frame line is a LEVEL command, the level read again
     // at that frame.
     std::vector<rc::LoadedLevel*> levels;
+    // The files of the save commands, in script order (escapes undone): the
+    // game's state is written to each where the script reaches it.
+    std::vector<std::string> saves;
 };
 
 // The grid a script's cell commands must name cells of: the built-in
@@ -140,6 +143,7 @@ private:
     bool take_line(std::string_view line);
     bool take_recording_comment(std::string_view line);
     bool take_level(const std::vector<std::string_view>& words);
+    bool take_save(const std::vector<std::string_view>& words);
     bool refuse(size_t line_no, const std::string& what);
 
     std::string name_;

@@ -189,7 +189,9 @@ replay::LevelResolver level_resolver(const std::string& script, const std::strin
                                                      bool start, replay::GridSize& grid,
                                                      std::string& why) mutable -> LoadedLevel* {
         if (start && !level_option.empty()) {
-            why = "the script names its own level; leave --level out";
+            // A run from a save takes the save's level.
+            why = level_option == "--load" ? "the script names its own level; a save names its level too"
+                                           : "the script names its own level; leave --level out";
             return nullptr;
         }
         LoadedLevel*& known = loaded[{path, sha256}];
