@@ -481,7 +481,9 @@ bool read_save(const std::string& path, SaveState& out, std::string& error) {
         return false;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return parse_save(text, shown(path), out, error);
+    if (!parse_save(text, shown(path), out, error)) return false;
+    out.text = text;
+    return true;
 }
 
 bool write_save(const Game& g, const std::string& path, std::string& error) {
@@ -599,6 +601,10 @@ bool save_fits_level(const SaveState& s, const LoadedLevel* level, const std::st
 }
 
 bool apply_save(Game& g, const SaveState& s, const std::string& name, std::string& error) {
+    if (!save_of_running_level(g, s)) {
+        error = name + ": a save of another level than the one the game runs";
+        return false;
+    }
     build_running_level(g);
     std::string what;
     if (!apply_mechanisms(g.world.mech, s.mech, what) || !apply_cells(g.world, s, what)) {

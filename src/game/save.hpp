@@ -37,6 +37,7 @@ struct SaveState {
     EntityList entities;
     Mechanisms mech;  // the doors' and secret walls' cells and states, keys, counts
     std::vector<std::pair<int64_t, MapCell>> cells;  // the cells that differ from the level's own
+    std::string text;  // the save as read_save read it
 };
 
 // The save of the running game.
@@ -73,7 +74,7 @@ bool save_fits_level(const SaveState& save, const LoadedLevel* level, const std:
 // Puts the save in place of the running game, which must run its level
 // (save_of_running_level): the level is built again, then every saved field
 // is set. False, with error "NAME: damaged: WHAT", where the save does not
-// fit the level (its doors, its secret walls, a cell outside the grid); the
+// fit the level or is of another level (its doors, its secret walls, a cell outside the grid); the
 // game is then as the level starts.
 bool apply_save(Game& game, const SaveState& save, const std::string& name, std::string& error);
 

@@ -48,6 +48,13 @@ bool apply_command(const replay::Command& c, const replay::Script& script, Game&
         case Kind::CELL:
             if (g.world.grid().inside(c.cell.x, c.cell.y)) g.world.set(c.cell.x, c.cell.y, c.cell.value);
             break;
+        case Kind::LOAD:
+            if (c.level < script.loads.size() && script.loads[c.level]) {
+                const replay::Script::SaveName& name = script.load_names[c.level];
+                if (!apply_save(g, *script.loads[c.level], shown(name.path), error)) return false;
+                say(("Loaded " + shown(name.path)).c_str());
+            }
+            break;
         case Kind::SAVE:
             if (c.level < script.saves.size()) return save_to(script.saves[c.level], g, error);
             break;

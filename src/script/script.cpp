@@ -273,15 +273,34 @@ std::string unescaped_path(std::string_view w, const char* command) {
     return out;
 }
 
+// 64 lowercase hexadecimal digits.
+void check_sha256(std::string_view sha, const char* command) {
+    const bool hex = sha.size() == 64 && sha.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    if (!hex) throw Fault{std::string(command) + ": SHA256 must be 64 lowercase hexadecimal digits, not " + quoted(sha)};
+}
+
 }  // namespace
+
+bool ScriptReader::take_load(const std::vector<std::string_view>& words) {
+    expect_args(words, 2, "PATH SHA256");
+    check_sha256(words[2], "load");
+    const std::string path = unescaped_path(words[1], "load");
+    if (path.empty()) throw Fault{"load: the path is empty"};
+    if (script_.commands.size() == UINT32_MAX) throw Fault{"more commands than a script can hold"};
+    Command c{};
+    c.kind = Command::Kind::LOAD;
+    c.level = static_cast<uint32_t>(script_.load_names.size());
+    script_.load_names.push_back({path, std::string(words[2])});
+    script_.commands.push_back(c);
+    return true;
+}
 
 bool ScriptReader::take_level(const std::vector<std::string_view>& words) {
     expect_args(words, 2, "PATH SHA256");
     const bool start = script_.frames.empty();
     if (start && !script_.level_path.empty()) throw Fault{"level: a script starts in one level"};
     const std::string_view sha = words[2];
-    const bool hex = sha.size() == 64 && sha.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-    if (!hex) throw Fault{"level: SHA256 must be 64 lowercase hexadecimal digits, not " + quoted(sha)};
+    check_sha256(sha, "level");
     const std::string path = unescaped_path(words[1], "level");
     if (path.empty()) throw Fault{"level: the path is empty"};
     if (start) {
@@ -360,6 +379,8 @@ bool ScriptReader::take_line(std::string_view line) {
             take_level(words);
         } else if (words[0] == "save") {
             take_save(words);
+        } else if (words[0] == "load") {
+            take_load(words);
         } else if (words[0] == "frame") {
             FrameLine f;
             FrameAmounts a;

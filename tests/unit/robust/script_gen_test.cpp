@@ -80,7 +80,8 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
                 case K::FOV:
                 case K::MINIMAP:
                 case K::LEVEL:
-                case K::SAVE: break;  // the generator writes none
+                case K::SAVE:
+                case K::LOAD: break;  // the generator writes none
                 case K::CELL:
                     note(c.cell.value > 0, "wall cell");
                     note(c.cell.value <= 0, "open cell");
