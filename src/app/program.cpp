@@ -123,7 +123,8 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     // or in its installed data folder.
     const std::vector<std::string> fallback_images = fallback_image_paths();
     if (line.mode == CommandLine::Mode::RECORD &&
-        (!recording_may_write(line.file, game_inputs(fallback_images, settings_path, level, line.load), error) ||
+        (!recording_may_write(line.file, game_inputs(fallback_images, settings_path, level, line.load),
+                              error) ||
          (!level.path.empty() && !kept_level_may_write(level, line.file, error)))) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;

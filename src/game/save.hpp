@@ -37,7 +37,7 @@ struct SaveState {
     EntityList entities;
     Mechanisms mech;  // the doors' and secret walls' cells and states, keys, counts
     std::vector<std::pair<int64_t, MapCell>> cells;  // the cells that differ from the level's own
-    std::string text;  // the save as read_save read it
+    std::string text;                                // the save as read_save read it
 };
 
 // The save of the running game.

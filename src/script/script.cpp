@@ -276,7 +276,9 @@ std::string unescaped_path(std::string_view w, const char* command) {
 // 64 lowercase hexadecimal digits.
 void check_sha256(std::string_view sha, const char* command) {
     const bool hex = sha.size() == 64 && sha.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-    if (!hex) throw Fault{std::string(command) + ": SHA256 must be 64 lowercase hexadecimal digits, not " + quoted(sha)};
+    if (!hex)
+        throw Fault{std::string(command) + ": SHA256 must be 64 lowercase hexadecimal digits, not " +
+                    quoted(sha)};
 }
 
 }  // namespace

@@ -38,7 +38,20 @@ struct CellChange {
 };
 
 struct Command {
-    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP, LEVEL, SAVE, LOAD } kind;
+    enum class Kind {
+        POSE,
+        SPAWN,
+        GUN,
+        FLOORS,
+        CELL,
+        HUD,
+        FPS_COUNTER,
+        FOV,
+        MINIMAP,
+        LEVEL,
+        SAVE,
+        LOAD
+    } kind;
     Pose pose{};
     Spawn spawn{};
     int32_t gun = 0;

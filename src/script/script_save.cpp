@@ -45,8 +45,8 @@ bool read_named_save(const std::string& script, const replay::Script::SaveName& 
     if (is_version(kept.string(), name.sha256, out, kept_why)) return true;
     why = !named_why.empty() && kept_why.empty()
               ? named_why
-              : shown(named.string()) + ": not the save the script was made with, and " + shown(kept.string()) +
-                    " is no copy of it";
+              : shown(named.string()) + ": not the save the script was made with, and " +
+                    shown(kept.string()) + " is no copy of it";
     return false;
 }
 

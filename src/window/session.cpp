@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "level/digest.hpp"
 #include "model/lines.hpp"
 #include "os/shown.hpp"
 #include "script/script_input.hpp"
-#include "level/digest.hpp"
 #include "script/script_level.hpp"
 #include "script/script_save.hpp"
 #include "simulation/input.hpp"

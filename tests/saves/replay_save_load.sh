@@ -83,4 +83,30 @@ assert abs(dir_ - at300["player"]["dir"]) <= abs(dir_) * 2**-24, (dir_, at300["p
 PY
   done
 done
+# A save is an output: one that would replace an input, or that the run
+# cannot use, is refused before anything runs, in one line, status 2.
+# NAME | ARGUMENTS | THE SCRIPT'S SAVE LINE | THE LINE
+printf 'frame 0.016666668\n' >"$WORK/one.script"
+cp -r levels/keep.tmx levels/textures.tsx levels/textures "$WORK/"
+cases=(
+  "the script itself||save $WORK/bad.script|$WORK/bad.script: is the script"
+  "a file of the level|--level $WORK/keep.tmx|save $WORK/keep.tmx|$WORK/keep.tmx: is a file of the level; the save would replace it"
+  "the save it loads|--load $WORK/at300.save|save $WORK/at300.save|$WORK/at300.save: is the save the run loads"
+  "the trace|--trace $WORK/t.jsonl|save $WORK/t.jsonl|$WORK/t.jsonl: named both as a save and as the trace"
+  "a level and a save|--level levels/keep.tmx --load $WORK/at300.save||raycaster-replay: a save names its own level; leave --level out"
+  "a save of nothing|--load $WORK/one.script||$WORK/one.script: not a save of this game"
+)
+touch "$WORK/t.jsonl"
+for case in "${cases[@]}"; do
+  IFS='|' read -r name args save line <<<"$case"
+  { [ -z "$save" ] || echo "$save"; echo "frame 0.016666668"; } >"$WORK/bad.script"
+  cp "$WORK/at300.save" "$WORK/at300.kept"
+  status=0
+  # shellcheck disable=SC2086
+  "$REPLAY" $args "$WORK/bad.script" >"$WORK/bad.out" 2>"$WORK/bad.err" || status=$?
+  [ "$status" = 2 ] || fail "$name: exit status $status"
+  [ "$(wc -l <"$WORK/bad.err")" = 1 ] && grep -q -F "$line" "$WORK/bad.err" || fail "$name: said $(cat "$WORK/bad.err")"
+  cmp -s "$WORK/at300.save" "$WORK/at300.kept" && cmp -s levels/keep.tmx "$WORK/keep.tmx" ||
+    fail "$name: an input was written"
+done
 echo "ok"
