@@ -79,6 +79,11 @@ void Hud::heard(const char* line) {
     } else if (std::strcmp(line, LINE_PICKUP) == 0) {
         line_at_ = time;
         line_ = LINE_PICKUP;
+    } else if (std::strncmp(line, LINE_SAVED, std::strlen(LINE_SAVED)) == 0 ||
+               std::strncmp(line, LINE_LOADED, std::strlen(LINE_LOADED)) == 0) {
+        std::snprintf(said_, sizeof said_, "%s", line);
+        line_at_ = time;
+        line_ = said_;
     }
 }
 

@@ -71,7 +71,8 @@ private:
     uint64_t shot_at_ = 0;  // the frame of the last shot, 0 for none
     bool shot_hit_ = false;
     uint64_t line_at_ = 0;
-    const char* line_ = nullptr;  // one of the game's own constant lines
+    const char* line_ = nullptr;  // one of the game's own constant lines, or said_
+    char said_[160] = {};         // a line that names a file ("Saved FILE"), cut to fit
     std::array<float, FPS_FRAMES> times_{};
     int counted_ = 0;
     char fps_text_[16] = "";

@@ -92,7 +92,7 @@ public:
             std::fprintf(stderr, "%s\n", error.c_str());
             return;
         }
-        say(("Saved " + shown(path)).c_str());
+        say((LINE_SAVED + shown(path)).c_str());
     }
 
     // The last quick save in place of the run, in its own level (read again
@@ -134,7 +134,7 @@ public:
             std::fprintf(stderr, "%s\n", error.c_str());
             return;
         }
-        say(("Loaded " + shown(path)).c_str());
+        say((LINE_LOADED + shown(path)).c_str());
         if (!recording_) return;
         const std::string sha = sha256_hex(save.text.data(), save.text.size());
         if (!keep_save(path, save.text, sha, recording_->file(), error) ||
