@@ -5,20 +5,22 @@
 namespace rc {
 
 const char* const USAGE =
-    "usage: raycaster [--settings FILE] [--level MAP] [--record FILE | --play FILE] [--]\n"
+    "usage: raycaster [--settings FILE] [--level MAP | --load SAVE] [--record FILE | --play FILE] [--]\n"
     "       raycaster --print-settings | --help\n"
     "  (no option)      play with the keyboard\n"
     "  --record FILE    play, and write the session to FILE as a replay script\n"
     "  --play FILE      run a replay script (or a recording) in the window; Escape stops it\n"
     "  --level MAP      play the level of a map made in the Tiled editor (.tmx, .tmj)\n"
+    "  --load SAVE      go on from a saved game, in the level it names\n"
     "  --settings FILE  read the settings from FILE instead of\n"
     "                   $XDG_CONFIG_HOME/raycaster/settings.toml (~/.config/raycaster/...)\n"
     "  --print-settings print a settings file of the defaults, with a comment on each\n"
     "  --help           show this text\n"
     "  --               ends the options: a FILE after it may begin with '-'\n"
     "keys: W/S walk, A/D turn, Left Alt + A/D strafe, Space fire, E use, Right Alt\n"
-    "      minimap, F1 (held) the keys in force, F11 fullscreen, F12 screenshot\n"
-    "      (screenshot-NNN.png here), Escape quit; [keys] in the settings changes them\n";
+    "      minimap, F1 (held) the keys in force, F5 save, F9 load the last save,\n"
+    "      F11 fullscreen, F12 screenshot (screenshot-NNN.png here), Escape quit;\n"
+    "      [keys] in the settings changes them\n";
 
 namespace {
 
@@ -71,13 +73,18 @@ bool parse_command_line(int argc, const char* const* argv, CommandLine& out, std
             mode = CommandLine::Mode::RECORD;
         } else if (arg == "--play") {
             mode = CommandLine::Mode::PLAY;
-        } else if (arg == "--level") {
-            if (!out.level.empty()) {
-                error = "give --level once";
+        } else if (arg == "--level" || arg == "--load") {
+            std::string& file = arg == "--level" ? out.level : out.load;
+            if (!file.empty()) {
+                error = "give " + arg + " once";
                 return false;
             }
-            if (!take_file(argc, argv, i, options_end, out.level)) {
+            if (!take_file(argc, argv, i, options_end, file)) {
                 error = arg + " needs a file";
+                return false;
+            }
+            if (!out.level.empty() && !out.load.empty()) {
+                error = "a save names its own level: give --level or --load, not both";
                 return false;
             }
             continue;

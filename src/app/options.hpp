@@ -10,6 +10,7 @@ struct CommandLine {
     std::string file;           // the recording (RECORD) or the script (PLAY)
     std::string settings_file;  // --settings FILE; empty: the default file, if there is one
     std::string level;          // --level MAP; empty: the built-in level
+    std::string load;           // --load SAVE; empty: the level's start
 };
 
 // The options and the keys, for --help and after a bad command line.

@@ -14,6 +14,7 @@
 #include "app/options.hpp"
 #include "game/display.hpp"
 #include "game/missing_image.hpp"
+#include "game/save.hpp"
 #include "os/shown.hpp"
 #include "os/stop_signals.hpp"
 #include "script/recording.hpp"
@@ -28,13 +29,15 @@ namespace rc {
 namespace {
 
 // The files the game reads, which its recording may not be: every place the
-// fallback image is looked for, the settings file, and the level's files.
+// fallback image is looked for, the settings file, the level's files and the save.
 std::vector<GameInput> game_inputs(const std::vector<std::string>& fallback_images,
-                                   const std::string& settings_path, const LoadedLevel& level) {
+                                   const std::string& settings_path, const LoadedLevel& level,
+                                   const std::string& save) {
     std::vector<GameInput> inputs{{MISSING_IMAGE_PATH, "the game's fallback image"}};
     for (const std::string& path : fallback_images) inputs.push_back({path, "the game's fallback image"});
     if (!settings_path.empty()) inputs.push_back({settings_path, "the game's settings file"});
     for (const std::string& path : level.files) inputs.push_back({path, "a file of the level"});
+    if (!save.empty()) inputs.push_back({save, "the save the game loads"});
     return inputs;
 }
 
@@ -98,18 +101,31 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
         }
         grid = {level.data.width, level.data.height};
     }
+    // A save names its level, which must be the version it was saved in.
+    SaveState save;
+    const std::string load_name = shown(line.load);
+    if (!line.load.empty()) {
+        if (!read_save(line.load, save, error) || !load_save_level(save, load_name, level, error) ||
+            !save_fits_level(save, level.path.empty() ? nullptr : &level, load_name, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        if (!level.path.empty()) grid = {level.data.width, level.data.height};
+    }
+    const std::string level_option = line.load.empty() ? line.level : std::string("--load");
     replay::Script script;
     if (line.mode == CommandLine::Mode::PLAY) {
         if (std::optional<int> status = refuse_script(line.file, script, stdin_closed, grid,
-                                                      level_resolver(line.file, line.level, script_levels)))
+                                                      level_resolver(line.file, level_option, script_levels)))
             return *status;
     }
     // Started from any folder, the game finds its fallback image beside itself
     // or in its installed data folder.
     const std::vector<std::string> fallback_images = fallback_image_paths();
     if (line.mode == CommandLine::Mode::RECORD &&
-        (!recording_may_write(line.file, game_inputs(fallback_images, settings_path, level), error) ||
-         (!line.level.empty() && !kept_level_may_write(level, line.file, error)))) {
+        (!recording_may_write(line.file, game_inputs(fallback_images, settings_path, level, line.load),
+                              error) ||
+         (!level.path.empty() && !kept_level_may_write(level, line.file, error)))) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -119,14 +135,14 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     if (line.mode == CommandLine::Mode::RECORD) {
         recording.emplace();
         if (!recording->open(line.file, std::time(nullptr), error,
-                             game_inputs(fallback_images, settings_path, level))) {
+                             game_inputs(fallback_images, settings_path, level, line.load))) {
             if (error.empty()) return 0;  // stopped while a FIFO waited for its reader
             std::fprintf(stderr, "%s\n", error.c_str());
             return recording->open_status();
         }
         // A recording names its level and keeps that version of it, so that
         // it replays the same after the level is edited again.
-        if (!line.level.empty() && (!keep_level(level, line.file, error) ||
+        if (!level.path.empty() && (!keep_level(level, line.file, error) ||
                                     !recording->write_commands(level_line(level, line.file), error))) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
@@ -150,6 +166,10 @@ int run_program(int argc, const char* const* argv, bool stdin_closed) {
     session.level = !level.path.empty()          ? &level
                     : !script.level_path.empty() ? script.levels.front()
                                                  : nullptr;
+    if (!line.load.empty()) {
+        session.load = &save;
+        session.load_name = line.load;
+    }
     return run_session(session);
 }
 

@@ -11,6 +11,9 @@ inline constexpr const char* LINE_FREE = "TODO: IMPLEMENT FREEING ASSETS";
 inline constexpr const char* LINE_PICKUP = "TODO: implement picking up items.";
 inline constexpr const char* LINE_HITS = "Raycast hits";
 inline constexpr const char* LINE_MISSES = "Raycast MISSES";
+// Followed by the save's file: a game saved, and one loaded.
+inline constexpr const char* LINE_SAVED = "Saved ";
+inline constexpr const char* LINE_LOADED = "Loaded ";
 
 // One line of the game's own on standard output, flushed at once, and told
 // to the listener, if one is set.

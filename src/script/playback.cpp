@@ -1,10 +1,23 @@
 #include "script/playback.hpp"
 
+#include "game/save.hpp"
+#include "model/lines.hpp"
 #include "model/state.hpp"
+#include "os/shown.hpp"
 
 namespace rc {
 
-void apply_command(const replay::Command& c, const replay::Script& script, Game& g) {
+namespace {
+
+bool save_to(const std::string& path, const Game& g, std::string& error) {
+    if (!write_save(g, path, error)) return false;
+    say((LINE_SAVED + shown(path)).c_str());
+    return true;
+}
+
+}  // namespace
+
+bool apply_command(const replay::Command& c, const replay::Script& script, Game& g, std::string& error) {
     using Kind = replay::Command::Kind;
     switch (c.kind) {
         case Kind::POSE:
@@ -42,7 +55,18 @@ void apply_command(const replay::Command& c, const replay::Script& script, Game&
         case Kind::CELL:
             if (g.world.grid().inside(c.cell.x, c.cell.y)) g.world.set(c.cell.x, c.cell.y, c.cell.value);
             break;
+        case Kind::LOAD:
+            if (c.level < script.loads.size() && script.loads[c.level]) {
+                const replay::Script::SaveName& name = script.load_names[c.level];
+                if (!apply_save(g, *script.loads[c.level], shown(name.path), error)) return false;
+                say((LINE_LOADED + shown(name.path)).c_str());
+            }
+            break;
+        case Kind::SAVE:
+            if (c.level < script.saves.size()) return save_to(script.saves[c.level], g, error);
+            break;
     }
+    return true;
 }
 
 }  // namespace rc

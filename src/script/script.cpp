@@ -253,7 +253,7 @@ ScriptReader::ScriptReader(const std::string& name, GridSize grid, LevelResolver
 namespace {
 
 // "%XX" stands for a byte a word cannot hold (a space, a tab, '#', '%').
-std::string unescaped_path(std::string_view w) {
+std::string unescaped_path(std::string_view w, const char* command) {
     std::string out;
     for (size_t i = 0; i < w.size(); ++i) {
         const auto hex = [](char c) {
@@ -266,7 +266,7 @@ std::string unescaped_path(std::string_view w) {
             out += static_cast<char>(hex(w[i + 1]) * 16 + hex(w[i + 2]));
             i += 2;
         } else if (w[i] == '%') {
-            throw Fault{"level: '%' in a path must be followed by two hexadecimal digits"};
+            throw Fault{std::string(command) + ": '%' in a path must be followed by two hexadecimal digits"};
         } else {
             out += w[i];
         }
@@ -274,16 +274,37 @@ std::string unescaped_path(std::string_view w) {
     return out;
 }
 
+// 64 lowercase hexadecimal digits.
+void check_sha256(std::string_view sha, const char* command) {
+    const bool hex = sha.size() == 64 && sha.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    if (!hex)
+        throw Fault{std::string(command) + ": SHA256 must be 64 lowercase hexadecimal digits, not " +
+                    quoted(sha)};
+}
+
 }  // namespace
+
+bool ScriptReader::take_load(const std::vector<std::string_view>& words) {
+    expect_args(words, 2, "PATH SHA256");
+    check_sha256(words[2], "load");
+    const std::string path = unescaped_path(words[1], "load");
+    if (path.empty()) throw Fault{"load: the path is empty"};
+    if (script_.commands.size() == UINT32_MAX) throw Fault{"more commands than a script can hold"};
+    Command c{};
+    c.kind = Command::Kind::LOAD;
+    c.level = static_cast<uint32_t>(script_.load_names.size());
+    script_.load_names.push_back({path, std::string(words[2])});
+    script_.commands.push_back(c);
+    return true;
+}
 
 bool ScriptReader::take_level(const std::vector<std::string_view>& words) {
     expect_args(words, 2, "PATH SHA256");
     const bool start = script_.frames.empty();
     if (start && !script_.level_path.empty()) throw Fault{"level: a script starts in one level"};
     const std::string_view sha = words[2];
-    const bool hex = sha.size() == 64 && sha.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-    if (!hex) throw Fault{"level: SHA256 must be 64 lowercase hexadecimal digits, not " + quoted(sha)};
-    const std::string path = unescaped_path(words[1]);
+    check_sha256(sha, "level");
+    const std::string path = unescaped_path(words[1], "level");
     if (path.empty()) throw Fault{"level: the path is empty"};
     if (start) {
         script_.level_path = path;
@@ -300,6 +321,19 @@ bool ScriptReader::take_level(const std::vector<std::string_view>& words) {
         script_.commands.push_back(c);
     }
     script_.levels.push_back(level);
+    return true;
+}
+
+bool ScriptReader::take_save(const std::vector<std::string_view>& words) {
+    expect_args(words, 1, "FILE");
+    if (script_.commands.size() == UINT32_MAX) throw Fault{"more commands than a script can hold"};
+    const std::string path = unescaped_path(words[1], "save");
+    if (path.empty()) throw Fault{"save: the path is empty"};
+    Command c{};
+    c.kind = Command::Kind::SAVE;
+    c.level = static_cast<uint32_t>(script_.saves.size());
+    script_.saves.push_back(path);
+    script_.commands.push_back(c);
     return true;
 }
 
@@ -346,6 +380,10 @@ bool ScriptReader::take_line(std::string_view line) {
     try {
         if (words[0] == "level") {
             take_level(words);
+        } else if (words[0] == "save") {
+            take_save(words);
+        } else if (words[0] == "load") {
+            take_load(words);
         } else if (words[0] == "frame") {
             FrameLine f;
             FrameAmounts a;

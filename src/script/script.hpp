@@ -7,12 +7,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "level/level_file.hpp"
+
+namespace rc {
+struct SaveState;
+}
 
 namespace replay {
 
@@ -33,14 +38,28 @@ struct CellChange {
 };
 
 struct Command {
-    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP, LEVEL } kind;
+    enum class Kind {
+        POSE,
+        SPAWN,
+        GUN,
+        FLOORS,
+        CELL,
+        HUD,
+        FPS_COUNTER,
+        FOV,
+        MINIMAP,
+        LEVEL,
+        SAVE,
+        LOAD
+    } kind;
     Pose pose{};
     Spawn spawn{};
     int32_t gun = 0;
     bool floors = true;  // floors, the on or off of hud and fps_counter, minimap fit
     double fov = 0.0;    // degrees
     CellChange cell{};
-    uint32_t level = 0;  // LEVEL: the entry of Script::levels to put in place
+    uint32_t level = 0;  // LEVEL: the entry of Script::levels to put in place; SAVE: of
+    // Script::saves; LOAD: of Script::loads
 };
 
 struct FrameLine {
@@ -81,6 +100,19 @@ struct Script {
     // level line after a frame line is a LEVEL command, the level read again
     // at that frame.
     std::vector<rc::LoadedLevel*> levels;
+    // The files of the save commands, in script order (escapes undone): the
+    // game's state is written to each where the script reaches it.
+    std::vector<std::string> saves;
+    // "load PATH SHA256": a save put in place of the run at that point (a
+    // recording of a game that loaded one), PATH as written (escapes undone),
+    // SHA256 its file's; loads: each read, once the script is read whole from
+    // a file (null until then).
+    struct SaveName {
+        std::string path;
+        std::string sha256;
+    };
+    std::vector<SaveName> load_names;
+    std::vector<std::shared_ptr<const rc::SaveState>> loads;
 };
 
 // The grid a script's cell commands must name cells of: the built-in
@@ -142,6 +174,8 @@ private:
     bool take_line(std::string_view line);
     bool take_recording_comment(std::string_view line);
     bool take_level(const std::vector<std::string_view>& words);
+    bool take_save(const std::vector<std::string_view>& words);
+    bool take_load(const std::vector<std::string_view>& words);
     bool refuse(size_t line_no, const std::string& what);
 
     std::string name_;

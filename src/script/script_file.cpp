@@ -6,6 +6,7 @@
 
 #include "os/input_file.hpp"
 #include "os/shown.hpp"
+#include "script/script_save.hpp"
 
 namespace rc {
 
@@ -18,7 +19,9 @@ bool load_script(const std::string& path, replay::Script& out, std::string& erro
     }
     // Read a piece at a time and checked line by line: only the compact form
     // is kept, never the text.
-    if (path == "-") return replay::parse_script_fd(STDIN_FILENO, path, out, error, grid, levels);
+    if (path == "-")
+        return replay::parse_script_fd(STDIN_FILENO, path, out, error, grid, levels) &&
+               read_named_saves(path, out, error);
     // A pipe is read as it comes, on purpose; a device or a socket is refused.
     std::string reason;
     const int fd = open_input_file(path, reason, InputKind::REGULAR_OR_PIPE);
@@ -28,7 +31,7 @@ bool load_script(const std::string& path, replay::Script& out, std::string& erro
     }
     const bool ok = replay::parse_script_fd(fd, path, out, error, grid, levels);
     ::close(fd);
-    return ok;
+    return ok && read_named_saves(path, out, error);
 }
 
 std::string cut_short_warning(const replay::Script& script, const std::string& path) {

@@ -17,7 +17,9 @@ void ScriptInput::next_frame(Game& g) {
     const size_t line = next_++;
     now_ = &script_.frames[line];
     amounts_ = now_->has_amounts ? script_.amounts[next_amounts_++] : replay::FrameAmounts{};
-    for (const replay::Command& c : replay::commands_before(script_, line)) apply_command(c, script_, g);
+    std::string error;
+    for (const replay::Command& c : replay::commands_before(script_, line))
+        if (!apply_command(c, script_, g, error) && failure_.empty()) failure_ = error;
 }
 
 float ScriptInput::frame_time() { return now_ ? now_->dt : 0.0f; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "game/game.hpp"
 #include "script/script.hpp"
@@ -20,6 +21,9 @@ public:
     bool more_frames() const { return next_ < script_.frames.size(); }
     // Moves on to the next frame line and applies the commands before it.
     void next_frame(Game& game);
+    // The first save command that could not write its file ("PATH: why"),
+    // else empty.
+    const std::string& failure() const { return failure_; }
 
     float frame_time() override;
     bool key_down(int key) override;
@@ -34,6 +38,7 @@ private:
     const replay::FrameLine* before_ = nullptr;
     size_t next_amounts_ = 0;
     replay::FrameAmounts amounts_{};
+    std::string failure_;
 };
 
 }  // namespace rc

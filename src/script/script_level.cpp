@@ -123,11 +123,14 @@ bool is_version(const std::string& path, const std::string& sha256, LoadedLevel&
 
 std::string kept_levels_folder(const std::string& recording) { return recording + ".levels"; }
 
+std::string recorded_path(const std::string& file, const std::string& recording) {
+    const fs::path absolute = absolute_of(file);
+    const fs::path relative = absolute.lexically_relative(absolute_of(recording).parent_path());
+    return escaped(relative.empty() ? absolute.string() : relative.generic_string());
+}
+
 std::string level_line(const LoadedLevel& level, const std::string& recording) {
-    const fs::path map = absolute_of(level.path);
-    const fs::path relative = map.lexically_relative(absolute_of(recording).parent_path());
-    const std::string path = relative.empty() ? map.string() : relative.generic_string();
-    return "level " + escaped(path) + " " + level.digest + "\n";
+    return "level " + recorded_path(level.path, recording) + " " + level.digest + "\n";
 }
 
 bool kept_level_may_write(const LoadedLevel& level, const std::string& recording, std::string& error) {
@@ -189,7 +192,9 @@ replay::LevelResolver level_resolver(const std::string& script, const std::strin
                                                      bool start, replay::GridSize& grid,
                                                      std::string& why) mutable -> LoadedLevel* {
         if (start && !level_option.empty()) {
-            why = "the script names its own level; leave --level out";
+            // A run from a save takes the save's level.
+            why = level_option == "--load" ? "the script names its own level; a save names its level too"
+                                           : "the script names its own level; leave --level out";
             return nullptr;
         }
         LoadedLevel*& known = loaded[{path, sha256}];

@@ -12,6 +12,10 @@
 
 namespace rc {
 
+// A file's path as a recording's line names it: relative to the
+// recording's folder where it can be, bytes a word cannot hold as %XX.
+std::string recorded_path(const std::string& file, const std::string& recording);
+
 // The folder beside a recording that keeps the versions of its levels.
 std::string kept_levels_folder(const std::string& recording);
 

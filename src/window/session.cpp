@@ -2,11 +2,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "level/digest.hpp"
+#include "model/lines.hpp"
+#include "os/shown.hpp"
 #include "script/script_input.hpp"
 #include "script/script_level.hpp"
+#include "script/script_save.hpp"
 #include "simulation/input.hpp"
 #include "sound/sound_player.hpp"
 #include "window/keyboard_input.hpp"
@@ -19,10 +24,10 @@ namespace {
 class SessionHooks : public GameHooks {
 public:
     SessionHooks(KeyboardInput& keyboard, ScriptInput* script, Recording* recording, double fov,
-                 const LoadedLevel* level, SoundPlayer& sound, const std::vector<int>& mute_keys)
+                 const LoadedLevel* level, SoundPlayer& sound, const Settings& settings)
         : keyboard_(keyboard),
           sound_(sound),
-          mute_keys_(mute_keys),
+          settings_(settings),
           script_(script),
           recording_(recording),
           fov_(fov),
@@ -32,9 +37,19 @@ public:
 
     bool failed() const { return failed_; }
 
+    // The save to start from, put in place before the first frame.
+    void start_from(const SaveState* save, const std::string& name) {
+        start_save_ = save;
+        start_name_ = name;
+    }
+
     void before_frame(Game& g) override {
         // The sound is the window's own, whatever plays the frames.
-        if (any_pressed(mute_keys_)) sound_.toggle_mute();
+        if (any_pressed(settings_.keys[Action::MUTE])) sound_.toggle_mute();
+        if (start_save_) {
+            load_save(g, *start_save_, start_name_);
+            start_save_ = nullptr;
+        }
         if (script_) {
             script_->next_frame(g);
             return;
@@ -46,6 +61,8 @@ public:
         if (g.level != watched_ && watched_ != nullptr) watcher_.watch(g);  // the episode went on
         if (watcher_.poll(g, LevelWatcher::Clock::now()) && recording_) keep_reloaded(*g.level);
         watched_ = g.level;
+        if (any_pressed(settings_.keys[Action::SAVE])) quick_save(g);
+        if (any_pressed(settings_.keys[Action::LOAD])) quick_load(g);
         keyboard_.next_frame();
     }
 
@@ -74,12 +91,74 @@ public:
         }
     }
 
+    void quick_save(const Game& g) {
+        const std::string path = quick_save_path();
+        std::string error = "the game cannot be saved: neither XDG_DATA_HOME nor HOME is set";
+        if (path.empty() || !write_save(g, path, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        say((LINE_SAVED + shown(path)).c_str());
+    }
+
+    // The last quick save in place of the run, in its own level (read again
+    // where it is not the running one); a save that cannot be read or used
+    // is refused in one line and the game goes on.
+    void quick_load(Game& g) {
+        const std::string path = quick_save_path();
+        SaveState save;
+        std::string error = "no save to load: neither XDG_DATA_HOME nor HOME is set";
+        if (path.empty() || !read_save(path, save, error) || !switch_to_level_of(g, save, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        load_save(g, save, path);
+    }
+
+    bool switch_to_level_of(Game& g, const SaveState& save, std::string& error) {
+        if (save_of_running_level(g, save)) return true;
+        if (save.level_sha256.empty()) {
+            error = "the save is of the built-in level, and the game runs another";
+            return false;
+        }
+        auto level = std::make_unique<LoadedLevel>();
+        level->keep_bytes = recording_ != nullptr;
+        if (!load_save_level(save, shown(quick_save_path()), *level, error) ||
+            !save_fits_level(save, level.get(), shown(quick_save_path()), error))
+            return false;
+        reload_level(g, *level);
+        if (recording_) keep_reloaded(*level);
+        levels_.push_back(std::move(level));
+        return true;
+    }
+
+    // A recording holds the load as a load line before the frame that
+    // first shows it, and keeps that save beside itself.
+    void load_save(Game& g, const SaveState& save, const std::string& path) {
+        std::string error;
+        if (!apply_save(g, save, shown(path), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        say((LINE_LOADED + shown(path)).c_str());
+        if (!recording_) return;
+        const std::string sha = sha256_hex(save.text.data(), save.text.size());
+        if (!keep_save(path, save.text, sha, recording_->file(), error) ||
+            !recording_->write_commands(load_line(path, sha, recording_->file()), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            failed_ = true;
+        }
+    }
+
     bool more_frames() override { return !failed_ && (!script_ || script_->more_frames()); }
 
 private:
     KeyboardInput& keyboard_;
     SoundPlayer& sound_;
-    const std::vector<int>& mute_keys_;
+    const Settings& settings_;
+    const SaveState* start_save_ = nullptr;
+    std::string start_name_;
+    std::vector<std::unique_ptr<LoadedLevel>> levels_;  // the levels loads switched to
     ScriptInput* script_;
     Recording* recording_;
     double fov_;
@@ -109,6 +188,11 @@ SoundOptions sound_options(const Settings& settings, const std::vector<std::stri
 
 }  // namespace
 
+std::string quick_save_path() {
+    const std::string folder = save_folder();
+    return folder.empty() ? std::string() : folder + "/" + QUICK_SAVE;
+}
+
 int run_session(const Session& session) {
     const Settings defaults;
     const Settings& settings = session.settings ? *session.settings : defaults;
@@ -124,7 +208,8 @@ int run_session(const Session& session) {
 
     SoundPlayer sound(sound_options(settings, session.fallback_images));
     SessionHooks hooks(keyboard, script ? &*script : nullptr, session.recording, settings.view.fov,
-                       session.level, sound, settings.keys[Action::MUTE]);
+                       session.level, sound, settings);
+    hooks.start_from(session.load, session.load_name);
     InputScope scope(script ? static_cast<InputSource&>(*script) : keyboard);
     StartOptions options;
     options.screen = session.screen;

@@ -41,6 +41,8 @@ const ActionName ACTION_NAMES[ACTION_COUNT] = {
     {"screenshot", "save the window as screenshot-NNN.png"},
     {"help", "held: these keys over the picture"},
     {"mute", "every sound off, and on again"},
+    {"save", "save the game (the quick save)"},
+    {"load", "load the last quick save"},
 };
 
 Bindings classic_bindings() {
@@ -57,6 +59,8 @@ Bindings classic_bindings() {
     b[Action::SCREENSHOT] = {KEY_F12};
     b[Action::HELP] = {KEY_F1};
     b[Action::MUTE] = {KEY_M};
+    b[Action::SAVE] = {KEY_F5};
+    b[Action::LOAD] = {KEY_F9};
     return b;
 }
 

@@ -29,8 +29,10 @@ enum class Action {
     SCREENSHOT,
     HELP,  // held: the keys in force over the picture
     MUTE,  // every sound off, and on again
+    SAVE,  // the run into the quick save
+    LOAD,  // the quick save in place of the run
 };
-inline constexpr int ACTION_COUNT = 14;
+inline constexpr int ACTION_COUNT = 16;
 
 // Which actions are held (or pressed), by Action.
 using ActionSet = std::array<bool, ACTION_COUNT>;

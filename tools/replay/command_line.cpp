@@ -95,6 +95,8 @@ bool check_output_file(const CommandLine& cl, const std::string& t, const std::s
     if (fs::exists(st)) {
         if (cl.script_path != "-" && same_file(t, cl.script_path)) return fault(error, t, "is the script");
         if (is_fallback_image(t)) return fault(error, t, "is the game's fallback image");
+        if (!cl.load_path.empty() && same_file(t, cl.load_path))
+            return fault(error, t, "is the save the run loads");
         for (const std::string& input : inputs)
             if (same_file(t, input))
                 return fault(error, t, "is a file of the level; the " + what + " would replace it");
@@ -192,9 +194,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
             out = CommandLine{};
             out.help = true;
             return true;
-        } else if (!options_end &&
-                   (arg == "--trace" || arg == "--sounds" || arg == "--frames" || arg == "--window" ||
-                    arg == "--jobs" || arg == "--level" || arg == "--kernels" || arg == "--size")) {
+        } else if (!options_end && (arg == "--trace" || arg == "--sounds" || arg == "--frames" ||
+                                    arg == "--window" || arg == "--jobs" || arg == "--level" ||
+                                    arg == "--kernels" || arg == "--size" || arg == "--load")) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 error = arg + " needs a value";
                 return false;
@@ -224,6 +226,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
              : arg == "--sounds" ? out.sounds_path
              : arg == "--frames" ? out.frames_dir
              : arg == "--window" ? out.window_dir
+             : arg == "--load"   ? out.load_path
                                  : out.level_path) = argv[++i];
         } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
             error = "unknown option '" + rc::shown(arg) + "'";
@@ -244,7 +247,7 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
 }
 
 bool check_outputs(const CommandLine& cl, size_t frames, const std::vector<std::string>& inputs,
-                   std::string& error) {
+                   const std::vector<std::string>& saves, std::string& error) {
     if (!cl.frames_dir.empty() && !check_frames(cl, cl.frames_dir, frames, inputs, error)) return false;
     if (!cl.window_dir.empty() && !check_frames(cl, cl.window_dir, frames, inputs, error)) return false;
     if (!cl.frames_dir.empty() && absolute_form(cl.frames_dir) == absolute_form(cl.window_dir))
@@ -256,6 +259,14 @@ bool check_outputs(const CommandLine& cl, size_t frames, const std::vector<std::
     if (!cl.sounds_path.empty() && !cl.trace_path.empty() &&
         absolute_form(cl.sounds_path) == absolute_form(cl.trace_path))
         return fault(error, cl.sounds_path, "named both as the trace and as the sounds");
+    for (const std::string& save : saves) {
+        if (!check_output_file(cl, save, "save", frames, inputs, error)) return false;
+        for (const std::string* other : {&cl.trace_path, &cl.sounds_path})
+            if (!other->empty() && absolute_form(save) == absolute_form(*other))
+                return fault(error, save,
+                             "named both as a save and as the " +
+                                 std::string(other == &cl.trace_path ? "trace" : "sounds"));
+    }
     return true;
 }
 

@@ -21,6 +21,7 @@ struct CommandLine {
     bool help = false;        // --help: the usage, and nothing else
     int jobs = 0;             // workers for the frame dumps; 0: default_jobs()
     std::string level_path;   // empty: the built-in level
+    std::string load_path;    // --load: the save the run starts from; empty: none
     // --kernels: the widest the processor has, up to these (they draw the
     // same pixels; the choice is for tests and measurements).
     rc::KernelSet kernels = rc::KernelSet::AVX512;
@@ -44,8 +45,9 @@ bool parse_command_line(int argc, char** argv, CommandLine& out, std::string& er
 // files the run reads (every file of its levels), which no output may be
 // nor replace: compared as files (device and inode), so a second name or a
 // link is caught too. On a fault, error holds "PATH: what is wrong".
+// saves: the files the script's save commands write, checked as the trace is.
 bool check_outputs(const CommandLine& cl, size_t frames, const std::vector<std::string>& inputs,
-                   std::string& error);
+                   const std::vector<std::string>& saves, std::string& error);
 
 // Makes the frames and window folders and opens the trace and the sounds
 // (null when not asked for), unbuffered so that each line goes out in one

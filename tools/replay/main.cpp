@@ -1,4 +1,5 @@
-// raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N]
+// raycaster-replay [--level MAP] [--load SAVE] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR]
+// [--jobs N]
 //                  [--kernels SET] [--size WxH] SCRIPT
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +10,8 @@
 
 #include "app/std_fds.hpp"
 #include "game/missing_image.hpp"
+#include "game/save.hpp"
+#include "os/shown.hpp"
 #include "os/stop_signals.hpp"
 #include "replay/command_line.hpp"
 #include "replay/output.hpp"
@@ -19,11 +22,12 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] "
+    "usage: raycaster-replay [--level MAP] [--load SAVE] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] "
     "[--kernels SET] [--size WxH] SCRIPT";
 constexpr const char* HELP =
     "  SCRIPT          the replay script (or a recording); - reads standard input\n"
     "  --level MAP     run it in the level of a map made in the Tiled editor (.tmx, .tmj)\n"
+    "  --load SAVE     start from a saved game, in the level it names (its map must be that version)\n"
     "  --trace FILE    one JSON line a frame: the player, the entities, the cells, the draw calls\n"
     "  --sounds FILE   one JSON line a sound played: its frame, name, volume, pan and file\n"
     "  --frames DIR    each frame as DIR/frame-NNNNNN.png\n"
@@ -84,16 +88,30 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<rc::LoadedLevel>> script_levels;  // the levels the script names
     replay::GridSize grid;
     if (!cl.level_path.empty()) {
+        if (!cl.load_path.empty()) return bad_usage("a save names its own level; leave --level out");
         if (!rc::load_level(cl.level_path, level, error)) return refuse(error);
         grid = {level.data.width, level.data.height};
     }
+    rc::SaveState save;
+    const std::string load_name = rc::shown(cl.load_path);
+    if (!cl.load_path.empty()) {
+        if (!rc::read_save(cl.load_path, save, error) ||
+            !rc::load_save_level(save, load_name, level, error) ||
+            !rc::save_fits_level(save, level.path.empty() ? nullptr : &level, load_name, error))
+            return refuse(error);
+        if (!level.path.empty()) grid = {level.data.width, level.data.height};
+    }
+    // A script played from a save runs in the save's level.
+    const std::string level_option = cl.load_path.empty() ? cl.level_path : std::string("--load");
     replay::Script script;
     if (!rc::load_script(cl.script_path, script, error, closed.input(), grid,
-                         rc::level_resolver(cl.script_path, cl.level_path, script_levels)))
+                         rc::level_resolver(cl.script_path, level_option, script_levels)))
         return refuse(error);
     const std::string warning = rc::cut_short_warning(script, cl.script_path);
     if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
-    if (!replay::check_outputs(cl, script.frames.size(), level_files(level, script_levels), error))
+    // The frames go on from the one the save was made after.
+    if (!replay::check_outputs(cl, script.frames.size() + save.time, level_files(level, script_levels),
+                               script.saves, error))
         return refuse(error);
 
     replay::Options options;
@@ -103,6 +121,10 @@ int main(int argc, char** argv) {
                                                  : nullptr;
     // Started from any folder, the tool finds the fallback image where the game does.
     options.fallback_images = rc::fallback_image_paths();
+    if (!cl.load_path.empty()) {
+        options.load = &save;
+        options.load_name = load_name;
+    }
     if (!replay::open_outputs(cl, options.trace, options.sounds, error)) return refuse(error);
     options.trace_name = cl.trace_path;
     options.sounds_name = cl.sounds_path;

@@ -71,6 +71,10 @@ void WriteCheck::fail(const std::string& name, int err) {
     if (ok()) failure_ = rc::shown(name) + ": " + std::strerror(err);
 }
 
+void WriteCheck::fail_with(const std::string& line) {
+    if (ok()) failure_ = line;
+}
+
 bool write_line(std::FILE* f, const std::string& line) {
     // Where the whole lines end, for a file that has positions (not a pipe).
     const int fd = fileno(f);

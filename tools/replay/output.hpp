@@ -20,6 +20,8 @@ public:
     const std::string& failure() const { return failure_; }
     // Keeps "name: the system's reason for err", unless a failure is kept already.
     void fail(const std::string& name, int err);
+    // Keeps a line that says it all already, unless a failure is kept.
+    void fail_with(const std::string& line);
 
 private:
     std::string failure_;

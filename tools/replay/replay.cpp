@@ -6,6 +6,7 @@
 
 #include "game/game.hpp"
 #include "headless/headless.hpp"
+#include "model/lines.hpp"
 #include "replay/frame_dumps.hpp"
 #include "replay/sound_lines.hpp"
 #include "replay/trace.hpp"
@@ -38,8 +39,13 @@ public:
 
     void before_frame(rc::Game& g) override {
         headless::clear_draws();
+        if (options_.load && !loaded_) load(g);
         input_.next_frame(g);
+        if (!input_.failure().empty()) check_.fail_with(input_.failure());
     }
+
+    bool more_frames() override { return refused_.empty(); }
+    const std::string& refused() const { return refused_; }
 
     void after_frame(rc::Game& g) override {
         uint64_t frame = ++index_;
@@ -80,6 +86,15 @@ public:
     }
 
 private:
+    // The save in place of the level's start; the trace's frames go on from
+    // the frame it was made after.
+    void load(rc::Game& g) {
+        loaded_ = true;
+        if (!rc::apply_save(g, *options_.load, options_.load_name, refused_)) return;
+        index_ = options_.load->time;
+        rc::say((rc::LINE_LOADED + options_.load_name).c_str());
+    }
+
     void keep_failure(FrameDumps& d) {
         std::string path;
         int err = 0;
@@ -91,6 +106,8 @@ private:
     WriteCheck& check_;
     rc::SoundPlayer& sounds_;
     size_t index_ = 0;
+    bool loaded_ = false;
+    std::string refused_;  // why the save does not fit its level
     std::string line_;
     std::unique_ptr<FrameDumps> dumps_;
     std::unique_ptr<FrameDumps> window_;
@@ -129,6 +146,10 @@ int run_replay(const Script& script, const Options& options) {
     start.view = options.size;
     int status = rc::run_game(&hooks, start);
     hooks.finish();
+    if (!hooks.refused().empty()) {
+        std::fprintf(stderr, "%s\n", hooks.refused().c_str());
+        status = 2;
+    }
     rc::set_input_source(nullptr);
     if (options.trace && std::fflush(options.trace) != 0) check.fail(options.trace_name, errno);
     headless::reset();

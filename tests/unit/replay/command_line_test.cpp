@@ -70,7 +70,7 @@ const std::string BESIDE_THE_TOOL =
 TEST(ReplayCommandLine, RefusedCommandLinesTouchNoFile) {
     const std::string long_name(5000, 'a');
     const std::string usage =
-        " (usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] "
+        " (usage: raycaster-replay [--level MAP] [--load SAVE] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] "
         "[--jobs N] [--kernels SET] [--size WxH] SCRIPT)\n";
     const std::string size_rule = "raycaster-replay: --size needs WIDTHxHEIGHT from 160x90 to 7680x4320" +
                                   usage;
@@ -216,7 +216,7 @@ TEST(ReplayCommandLine, HelpPrintsTheUsageAndRunsNothing) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(
             r.out.rfind(
-                "usage: raycaster-replay [--level MAP] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] [--size WxH] SCRIPT\n",
+                "usage: raycaster-replay [--level MAP] [--load SAVE] [--trace FILE] [--sounds FILE] [--frames DIR] [--window DIR] [--jobs N] [--kernels SET] [--size WxH] SCRIPT\n",
                 0),
             0u)
             << r.out;

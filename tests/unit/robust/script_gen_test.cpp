@@ -79,7 +79,9 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
                 case K::FPS_COUNTER:
                 case K::FOV:
                 case K::MINIMAP:
-                case K::LEVEL: break;  // the generator writes none
+                case K::LEVEL:
+                case K::SAVE:
+                case K::LOAD: break;  // the generator writes none
                 case K::CELL:
                     note(c.cell.value > 0, "wall cell");
                     note(c.cell.value <= 0, "open cell");
