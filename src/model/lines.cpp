@@ -10,10 +10,14 @@ LineListener* listener = nullptr;
 
 }  // namespace
 
-void say(const char* line) {
+void print_line(const char* line) {
     std::fputs(line, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void say(const char* line) {
+    print_line(line);
     if (listener) listener->heard(line);
 }
 

@@ -18,6 +18,10 @@ inline constexpr const char* LINE_LOADED = "Loaded ";
 // One line of the game's own on standard output, flushed at once, and told
 // to the listener, if one is set.
 void say(const char* line);
+// The same on standard output alone, unheard by the listener (the HUD): a
+// script's save and load lines, so that a run loaded from a save draws the
+// frames the run that saved it drew.
+void print_line(const char* line);
 
 // Hears every line the game says (the HUD shows some of them on screen).
 class LineListener {

@@ -11,7 +11,7 @@ namespace {
 
 bool save_to(const std::string& path, const Game& g, std::string& error) {
     if (!write_save(g, path, error)) return false;
-    say((LINE_SAVED + shown(path)).c_str());
+    print_line((LINE_SAVED + shown(path)).c_str());
     return true;
 }
 
@@ -59,7 +59,7 @@ bool apply_command(const replay::Command& c, const replay::Script& script, Game&
             if (c.level < script.loads.size() && script.loads[c.level]) {
                 const replay::Script::SaveName& name = script.load_names[c.level];
                 if (!apply_save(g, *script.loads[c.level], shown(name.path), error)) return false;
-                say((LINE_LOADED + shown(name.path)).c_str());
+                print_line((LINE_LOADED + shown(name.path)).c_str());
             }
             break;
         case Kind::SAVE:

@@ -1,8 +1,9 @@
 # A saved game through the replay tool, as the README shows it: a script
 # that saves at frame 300 and runs on to 600, and the rest of the same
 # script run from that save with --load, give the same trace lines from
-# frame 301 on, with every kernel set, on the built-in level and on
-# levels/keep.tmx. The save itself holds what the test put there: the
+# frame 301 on, with every kernel set, on the built-in level, on
+# levels/keep.tmx and on the episode's first level (its doors opened by the
+# use key and saved half open or waiting). The save itself holds what the test put there: the
 # cells the script changed, the player where the trace had it at frame 300,
 # the frame counter and the floors toggle.
 source "$(dirname "$0")/../window/lib.sh"
@@ -26,7 +27,10 @@ for i in range(1, 601):
     if 320 < i < 360: keys.append("D")
     if i % 50 == 10: keys.append("SPACE")
     if i % 90 == 5: keys.append("RIGHT_ALT")
-    frame = "frame 0.016666668 " + " ".join(keys) + (" turn=0.013" if i % 3 == 0 else "")
+    if i % 60 == 30: keys.append("E")
+    # (No turn before the save: in the episode's level the walk east meets
+    # its first door, which the use key opens and closes again.)
+    frame = "frame 0.016666668 " + " ".join(keys) + (" turn=0.013" if i % 3 == 0 and i > 300 else "")
     if i == 301: whole.append("save " + work + "/at300.save")
     whole += cmds + [frame]
     if i > 300: rest += cmds + [frame]
@@ -36,10 +40,12 @@ PY
 
 # keep.tmx's width, from its map line: cell (x, y) is index y * width + x.
 KEEP_WIDTH="$(grep -o '<map [^>]* width="[0-9]*"' levels/keep.tmx | grep -o 'width="[0-9]*"' | grep -o '[0-9]*')"
+GATE_WIDTH="$(grep -o '<map [^>]* width="[0-9]*"' levels/episode/1-gate.tmx | grep -o 'width="[0-9]*"' | grep -o '[0-9]*')"
 # NAME | LEVEL OPTION | INDEX OF CELL (5, 5) | OF CELL (6, 6) | the save's level: builtin, or its path
 cases=(
   "builtin||155|186|builtin"
   "keep|--level levels/keep.tmx|$((5 * KEEP_WIDTH + 5))|$((6 * KEEP_WIDTH + 6))|levels/keep.tmx"
+  "gate|--level levels/episode/1-gate.tmx|$((5 * GATE_WIDTH + 5))|$((6 * GATE_WIDTH + 6))|levels/episode/1-gate.tmx"
 )
 
 for case in "${cases[@]}"; do
@@ -81,6 +87,18 @@ assert [x, y] == at300["player"]["pos"], ([x, y], at300["player"]["pos"])
 dir_ = float.fromhex(fields["player.dir"])
 assert abs(dir_ - at300["player"]["dir"]) <= abs(dir_) * 2**-24, (dir_, at300["player"]["dir"])
 PY
+    # In the episode's level the first door, at (6, 2), stood wide open at
+    # the save, waiting to close, as the trace has it at frame 300.
+    if [ "$name" = gate ]; then
+      python3 - "$WORK" <<'PY' || fail "$name/$kernels: the save does not hold the door as it stood"
+import json, sys
+work = sys.argv[1]
+door = [l.split() for l in open(work + "/at300.save") if l.startswith("door ")][0]
+at300 = json.loads(open(work + "/whole.trace").read().splitlines()[299])["doors"][0]
+assert door[1:4] == ["6", "2", "2"] and at300["cell"] == [6, 2] and at300["phase"] == 2, (door, at300)
+assert float.fromhex(door[4]) == at300["open"] == 1 and float.fromhex(door[5]) == at300["wait"] > 0, (door, at300)
+PY
+    fi
   done
 done
 # A save is an output: one that would replace an input, or that the run

@@ -92,7 +92,7 @@ private:
         loaded_ = true;
         if (!rc::apply_save(g, *options_.load, options_.load_name, refused_)) return;
         index_ = options_.load->time;
-        rc::say((rc::LINE_LOADED + options_.load_name).c_str());
+        rc::print_line((rc::LINE_LOADED + options_.load_name).c_str());
     }
 
     void keep_failure(FrameDumps& d) {
