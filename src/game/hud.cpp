@@ -31,12 +31,6 @@ constexpr int PISTOL_SCALE = 6;  // of the 64 x 64 image, like the view's own pi
 constexpr int PISTOL_KICK = 24;  // pixels down the frame after a shot
 constexpr int TEXT_SCALE = 3;
 
-// Text with a one-pixel-of-the-font shadow below right, readable on any wall.
-void draw_shadowed(const char* text, int x, int y, int scale, Color ink) {
-    draw_text(text, x + scale, y + scale, scale, BLACK_INK);
-    draw_text(text, x, y, scale, ink);
-}
-
 }  // namespace
 
 void Hud::set_enabled(bool on) {

@@ -33,7 +33,7 @@ struct CellChange {
 };
 
 struct Command {
-    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP, LEVEL } kind;
+    enum class Kind { POSE, SPAWN, GUN, FLOORS, CELL, HUD, FPS_COUNTER, FOV, MINIMAP, LEVEL, SEED } kind;
     Pose pose{};
     Spawn spawn{};
     int32_t gun = 0;
@@ -41,6 +41,7 @@ struct Command {
     double fov = 0.0;    // degrees
     CellChange cell{};
     uint32_t level = 0;  // LEVEL: the entry of Script::levels to put in place
+    uint64_t seed = 0;   // SEED: the generator's new seed
 };
 
 struct FrameLine {

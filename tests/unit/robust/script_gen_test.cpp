@@ -79,6 +79,7 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
                 case K::FPS_COUNTER:
                 case K::FOV:
                 case K::MINIMAP:
+                case K::SEED:
                 case K::LEVEL: break;  // the generator writes none
                 case K::CELL:
                     note(c.cell.value > 0, "wall cell");

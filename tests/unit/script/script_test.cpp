@@ -47,6 +47,9 @@ std::string describe(const Command& c) {
             std::snprintf(s, sizeof s, "minimap %s", c.floors ? "fit" : "classic");
             break;
         case Command::Kind::LEVEL: std::snprintf(s, sizeof s, "level #%u", c.level); break;
+        case Command::Kind::SEED:
+            std::snprintf(s, sizeof s, "seed %llu", static_cast<unsigned long long>(c.seed));
+            break;
         case Command::Kind::CELL:
             std::snprintf(s, sizeof s, "cell %d %d %d", c.cell.x, c.cell.y, c.cell.value);
             break;
