@@ -248,6 +248,7 @@ void put_level_in_place(Game& g, LoadedLevel& next) {
 
 void reload_level(Game& g, LoadedLevel& next) {
     const Player was = g.player;
+    const int32_t was_health = g.world.fight.health, was_ammo = g.world.fight.ammo;
     put_level_in_place(g, next);
     const Vec2 p = was.pos;
     const bool open = p.x >= 0.0 && p.y >= 0.0 && p.x < g.world.width && p.y < g.world.height &&
@@ -257,6 +258,9 @@ void reload_level(Game& g, LoadedLevel& next) {
         g.player.dir = was.dir;
         g.player.camera_plane = was.camera_plane;
         g.player.gun = was.gun;
+        // The player edits the level, not the fight: health and rounds go on.
+        g.world.fight.health = was_health;
+        g.world.fight.ammo = was_ammo;
     }
     reserve_lists(g);
     if (g.listener) g.listener->level_loaded(g);

@@ -58,7 +58,8 @@ void walk(World& world, Enemy& n, Entity& e, const Player& player, EntityList& e
           FrameEvents& events) {
     const Vec2 to_goal = n.goal - e.pos;
     const double left = length(to_goal);
-    const bool near_player = n.sees && distance(e.pos, player.pos) <= STAND_OFF;
+    // It never walks into the player, seen or not: the collision step knows only entities.
+    const bool near_player = distance(e.pos, player.pos) <= STAND_OFF;
     if (left <= ARRIVED || near_player) {
         e.body.vel = Vec2{0.0, 0.0};
         return;

@@ -207,3 +207,36 @@ TEST(Chances, TheSameSeedGivesTheSameFightAndAnotherSeedAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the frame drew a rectangle starting with these values (x, y, w, h,
+// then red, green, blue and alpha as far as given).
+bool drew_rect(const Json& frame, const std::vector<double>& want) {
+    for (const Json& d : frame["draws"].arr) {
+        if (d[0].str != "rect" || d.size() < want.size() + 1) continue;
+        bool same = true;
+        for (size_t i = 0; i < want.size() && same; ++i) same = d[i + 1].num == want[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+// The HUD of a fight: a health bar 300 pixels wide at full health, 24 from
+// the window's bottom-left corner; the view washed red after a hit; red
+// over the whole view once dead.
+TEST(Health, TheHudShowsTheHealthTheHitAndTheDeath) {
+    const Level l = shooter({"#######", "#P.E..#", "#######"}, "30", "0.5");
+    const Played r = played(l, frames(80));
+    EXPECT_TRUE(drew_rect(r.frames[0], {24, 852, 300, 24, 220, 40, 40}));
+    size_t hit = 0;
+    while (hit < r.frames.size() && health(r.frames[hit]) == 100) ++hit;
+    ASSERT_LT(hit + 1, r.frames.size());
+    const Json& next = r.frames[hit + 1];  // drawn from the state the hit left
+    EXPECT_TRUE(drew_rect(next, {24, 852, 3 * health(r.frames[hit]), 24}));
+    EXPECT_TRUE(drew_rect(next, {0, 0, 1600, 900, 255, 0, 0})) << "the red of the hit";
+    ASSERT_EQ(health(r.frames.back()), 0) << "four hits of 30 in 4 s";
+    EXPECT_TRUE(drew_rect(r.frames.back(), {0, 0, 1600, 900, 200, 0, 0, 140})) << "dead";
+}
+
+}  // namespace
