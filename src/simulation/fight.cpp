@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "math/trig.hpp"
-#include "rendering/cast_ray.hpp"
+#include "rendering/ray_walk.hpp"
 #include "simulation/input.hpp"
 
 namespace rc {
@@ -105,7 +105,8 @@ void pistol_hurts(World& world, EntityList& entities, const Player& player, Fram
     }
     const Vec2 dir = angle_to_cart(player.dir);
     const RaycastHit wall = cast_ray(world.grid(), player.pos, dir);
-    const double wall_t = wall.hit ? wall.dist : std::numeric_limits<double>::infinity();
+    // The ray is walked no farther than DIST_LIMIT: past it nothing is known.
+    const double wall_t = wall.hit ? wall.dist : DIST_LIMIT;
     Enemy* hit = first_enemy_hit(world, entities, player.pos, dir, wall_t);
     if (hit) hurt_enemy(world, *hit, entities[hit->entity], player, world.fight.pistol_damage, events);
 }
