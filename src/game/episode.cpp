@@ -31,6 +31,8 @@ LevelResult result_of(const Game& g, bool with_name) {
     r.secrets_total = static_cast<int32_t>(m.secrets.size());
     r.items_taken = m.items_taken;
     r.items_total = m.items_total;
+    r.kills = m.kills;
+    r.kills_total = m.kills_total;
     return r;
 }
 
@@ -72,8 +74,12 @@ int draw_result(const LevelResult& r, int y) {
     }
     centred(line, y, TEXT_SCALE, TEXT_INK);
     y += GLYPH_HEIGHT * TEXT_SCALE + LINE_GAP;
-    std::snprintf(line, sizeof line, "SECRETS %d OF %d   ITEMS %d OF %d", r.secrets_found, r.secrets_total,
-                  r.items_taken, r.items_total);
+    const int n = std::snprintf(line, sizeof line, "SECRETS %d OF %d   ITEMS %d OF %d", r.secrets_found,
+                                r.secrets_total, r.items_taken, r.items_total);
+    // Kills only where there was anyone to fight.
+    if (r.kills_total > 0 && n > 0 && static_cast<size_t>(n) < sizeof line)
+        std::snprintf(line + n, sizeof line - static_cast<size_t>(n), "   KILLS %d OF %d", r.kills,
+                      r.kills_total);
     centred(line, y, TEXT_SCALE, TEXT_INK);
     return y + GLYPH_HEIGHT * TEXT_SCALE + LINE_GAP;
 }
@@ -87,6 +93,8 @@ LevelResult totals_of(const std::vector<LevelResult>& done) {
         t.secrets_total += r.secrets_total;
         t.items_taken += r.items_taken;
         t.items_total += r.items_total;
+        t.kills += r.kills;
+        t.kills_total += r.kills_total;
     }
     return t;
 }

@@ -18,6 +18,7 @@ struct LevelResult {
     double seconds = 0.0, par = 0.0;
     int32_t secrets_found = 0, secrets_total = 0;
     int32_t items_taken = 0, items_total = 0;
+    int32_t kills = 0, kills_total = 0;
 };
 
 struct Episode {

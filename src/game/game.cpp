@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/display.hpp"
+#include "game/fight_hud.hpp"
 #include "game/minimap.hpp"
 #include "game/missing_image.hpp"
 #include "level/level.hpp"
@@ -15,6 +16,7 @@
 #include "simulation/collision.hpp"
 #include "simulation/controls.hpp"
 #include "simulation/entities.hpp"
+#include "simulation/fight.hpp"
 #include "simulation/input.hpp"
 #include "simulation/mechanisms.hpp"
 #include "simulation/occupancy.hpp"
@@ -103,6 +105,18 @@ void make_view(Game& g, ViewSize view) {
     g.renderer->view = view;
 }
 
+// Seconds a death shows before fire or use may start the level again.
+constexpr double DEATH_SECONDS = 1.0;
+
+// The player lies dead, the world standing still, until fire or use starts
+// the level again as it was entered.
+void wait_after_death(Game& g) {
+    Fight& f = g.world.fight;
+    f.dead_for += static_cast<double>(frame_time());
+    if (f.dead_for < DEATH_SECONDS || !g.level) return;
+    if (key_pressed(KEY_SPACE) || key_pressed(KEY_E)) enter_level(g, *g.level);
+}
+
 }  // namespace
 
 bool set_view_size(Game& g, ViewSize view) {
@@ -124,8 +138,9 @@ void render_frame(Game& g) {
                 g.pixels.data(), g.z_buffer.data());
     present(g);
     const bool help = g.screen && g.screen->help_held();
-    if (g.screen) g.screen->overlay(g.hud->shows(g.world.mech, help) || end_screen_up(g));
+    if (g.screen) g.screen->overlay(g.hud->shows(g.world.mech, help) || end_screen_up(g) || g.world.fight.present);
     g.hud->draw(g.player, g.world.mech, draw_minimap, help);
+    if (g.world.fight.present) draw_fight_hud(g.world.fight);
     if (end_screen_up(g)) draw_end_screen(g);
     if (g.screen) g.screen->end_picture();
     EndDrawing();
@@ -136,6 +151,7 @@ void simulate_frame(Game& g) {
     g.events.clear();
     // Over a level's end the world stands still until fire or use.
     if (end_screen_up(g)) return wait_on_end_screen(g);
+    if (g.world.fight.dead) return wait_after_death(g);
     // The obstacles the moves draw lie over their cells on the minimap: the
     // fit the frame's minimap was drawn with (where it follows the player,
     // the place before this frame's move).
@@ -146,6 +162,7 @@ void simulate_frame(Game& g) {
     if (mechanisms) update_mechanisms(g.world, g.player, g.entities, g.events);
     update_entities(g.entities, g.player, g.events);
     if (mechanisms) count_taken_items(g.world.mech, g.events);
+    if (g.world.fight.present) update_fight(g.world, g.player, g.entities, g.events);
     move_followers(g.world, g.entities);
     update_world_occupied_cells(g.world, g.entities, g.player);
 }
@@ -231,6 +248,7 @@ void put_level_in_place(Game& g, LoadedLevel& next) {
 
 void reload_level(Game& g, LoadedLevel& next) {
     const Player was = g.player;
+    const int32_t was_health = g.world.fight.health, was_ammo = g.world.fight.ammo;
     put_level_in_place(g, next);
     const Vec2 p = was.pos;
     const bool open = p.x >= 0.0 && p.y >= 0.0 && p.x < g.world.width && p.y < g.world.height &&
@@ -240,6 +258,9 @@ void reload_level(Game& g, LoadedLevel& next) {
         g.player.dir = was.dir;
         g.player.camera_plane = was.camera_plane;
         g.player.gun = was.gun;
+        // The player edits the level, not the fight: health and rounds go on.
+        g.world.fight.health = was_health;
+        g.world.fight.ammo = was_ammo;
     }
     reserve_lists(g);
     if (g.listener) g.listener->level_loaded(g);

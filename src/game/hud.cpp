@@ -49,12 +49,6 @@ constexpr KeyInk KEY_INKS[] = {
     {"white", {245, 245, 245, 255}}, {"copper", {200, 112, 56, 255}}, {"purple", {168, 72, 216, 255}},
 };
 
-// Text with a one-pixel-of-the-font shadow below right, readable on any wall.
-void draw_shadowed(const char* text, int x, int y, int scale, Color ink) {
-    draw_text(text, x + scale, y + scale, scale, BLACK_INK);
-    draw_text(text, x, y, scale, ink);
-}
-
 Color key_ink(const std::string& name) {
     for (const KeyInk& k : KEY_INKS)
         if (name == k.name) return k.ink;

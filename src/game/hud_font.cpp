@@ -138,4 +138,9 @@ void draw_text(const char* text, int x, int y, int scale, Color colour) {
     }
 }
 
+void draw_shadowed(const char* text, int x, int y, int scale, Color ink) {
+    draw_text(text, x + scale, y + scale, scale, Color{0, 0, 0, 255});
+    draw_text(text, x, y, scale, ink);
+}
+
 }  // namespace rc

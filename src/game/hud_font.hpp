@@ -17,4 +17,7 @@ int text_width(const char* text, int scale);
 // scale x scale square.
 void draw_text(const char* text, int x, int y, int scale, Color colour);
 
+// The same with a one-pixel-of-the-font black shadow below right, readable on any wall.
+void draw_shadowed(const char* text, int x, int y, int scale, Color ink);
+
 }  // namespace rc

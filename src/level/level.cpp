@@ -16,6 +16,7 @@ void build_level(World& world, Player& player, EntityList& entities, SpriteList&
     // The top row and the main diagonal, then one extra block.
     world.resize(MAP_SIZE, MAP_SIZE);
     world.mech = Mechanisms{};
+    world.fight = Fight{};
     for (int y = 0; y < MAP_SIZE; ++y)
         for (int x = 0; x < MAP_SIZE; ++x)
             if (y == 0 || x == y) world.set(x, y, WALL);
@@ -40,6 +41,7 @@ void build_level(const LevelData& level, World& world, Player& player, EntityLis
                  SpriteList& sprites) {
     world.use_cells(level.width, level.height, level.cells);
     world.mech = level.mech;
+    world.fight = level.fight;
     // Doors and secret walls write their cells as they move: the level's
     // cells are copied now, once, rather than in the frame that first moves one.
     if (world.mech.active()) world.map_for_writing();

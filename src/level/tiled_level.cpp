@@ -122,11 +122,13 @@ bool read_objects(const TiledMap& map, const std::vector<TileImage>& tiles, Leve
             bool taken = false;
             if (!read_mechanism_object(o, map, tiles, out, taken, error)) return false;
             if (taken) continue;
+            if (!read_fight_object(o, map, tiles, out, taken, error)) return false;
+            if (taken) continue;
             EntityType type;
             if (!entity_type(o.type, type))
                 return fail(error, o.where,
                             "unknown object type '" + o.type +
-                                "' (player, pickup, decoration, follower, key or exit)");
+                                "' (player, pickup, decoration, follower, key, exit, enemy, health or ammo)");
             Entity e;
             if (!read_entity(o, map, tiles, type, e, error)) return false;
             out.entities.push_back(e);
@@ -196,13 +198,13 @@ bool names_tile(const std::vector<TileImage>& tiles, int64_t gid) {
 bool read_entity(const MapObject& o, const TiledMap& map, const std::vector<TileImage>& tiles,
                  EntityType type, Entity& out, std::string& error) {
     const int64_t gid = tile_of(o.gid);
-    if (o.gid == 0)
-        return fail(error, o.where, "a " + o.type + " must be a tile object (its sprite is its tile)");
+    const std::string a = std::string(o.type.find_first_of("aeiou") == 0 ? "an " : "a ") + o.type;
+    if (o.gid == 0) return fail(error, o.where, a + " must be a tile object (its sprite is its tile)");
     if (!names_tile(tiles, gid))
         return fail(error, o.where,
                     "the object's global tile ID " + std::to_string(gid) + " is in no tileset");
     if (!(o.w > 0 && o.h > 0 && std::isfinite(o.w) && std::isfinite(o.h)))
-        return fail(error, o.where, "a " + o.type + " needs a width and a height above 0");
+        return fail(error, o.where, a + " needs a width and a height above 0");
     double z = 0, uv_x = 1, uv_y = 1;
     if (!number_property(o.properties, "z", 0.0, z, error) ||
         !number_property(o.properties, "uv_x", 1.0, uv_x, error) ||
@@ -319,7 +321,7 @@ bool level_of_map(const TiledMap& map, LevelData& out, std::string& error) {
     return tile_table(map, out.tiles, error) && read_walls(map, out.tiles, out, error) &&
            read_objects(map, out.tiles, out, error) && read_mechanisms(map, out, error) &&
            read_map_properties(map, out.tiles, out, error) && read_episode_properties(map, out, error) &&
-           (static_cast<void>(out.tiles.shrink_to_fit()), true);
+           read_fight_properties(map, out, error) && (static_cast<void>(out.tiles.shrink_to_fit()), true);
 }
 
 }  // namespace rc

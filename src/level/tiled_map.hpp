@@ -143,6 +143,7 @@ struct LevelData {
     // Doors, secret walls, switches, keys and exits, each as the level
     // starts (its counts at zero).
     Mechanisms mech;
+    Fight fight;       // enemies, health and rounds, as the level starts
     std::string name;  // the map's `name`, else its file's name without its folder and extension
     double par = 0.0;  // seconds; 0: none given
     std::string next;  // the next level's map, resolved from this map's folder; empty: the last
@@ -163,6 +164,11 @@ bool decode_walls_layer(TiledMap& map, std::string& error);
 bool read_mechanisms(const TiledMap& map, LevelData& out, std::string& error);
 bool read_mechanism_object(const MapObject& o, const TiledMap& map, const std::vector<TileImage>& tiles,
                            LevelData& out, bool& taken, std::string& error);
+// Enemy, health and ammo objects (taken: the object was one), and the map's
+// ammo and pistol_damage.
+bool read_fight_object(const MapObject& o, const TiledMap& map, const std::vector<TileImage>& tiles,
+                       LevelData& out, bool& taken, std::string& error);
+bool read_fight_properties(const TiledMap& map, LevelData& out, std::string& error);
 bool read_episode_properties(const TiledMap& map, LevelData& out, std::string& error);
 
 // The level of a map, every fault refused with one line.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/rect.hpp"
+#include "model/fight.hpp"
 #include "model/mechanisms.hpp"
 #include "model/records.hpp"
 
@@ -90,6 +91,10 @@ struct World {
     std::vector<MapCell> shot_cells;
     // Doors, secret walls, switches, keys and exits: a map file's, else none.
     Mechanisms mech;
+    // Enemies, health and rounds: a map file's, else none.
+    Fight fight;
+    // The run's chances: seeded once, never reset by a level.
+    Rng rng;
 
     // Empties the grid and gives it a new size.
     void resize(int32_t w, int32_t h);

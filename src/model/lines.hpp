@@ -10,6 +10,7 @@ inline constexpr const char* LINE_ASSERT_LOADED = "TODO: IMPLEMENT CHECKING ASSE
 inline constexpr const char* LINE_FREE = "TODO: IMPLEMENT FREEING ASSETS";
 inline constexpr const char* LINE_PICKUP = "TODO: implement picking up items.";
 inline constexpr const char* LINE_HITS = "Raycast hits";
+inline constexpr const char* LINE_DEAD = "You died. Press fire or use to try again.";
 inline constexpr const char* LINE_MISSES = "Raycast MISSES";
 // Followed by the save's file: a game saved, and one loaded.
 inline constexpr const char* LINE_SAVED = "Saved ";

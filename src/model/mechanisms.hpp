@@ -81,6 +81,7 @@ struct Mechanisms {
     // The level's counts, for its end screen.
     int32_t secrets_found = 0;
     int32_t items_taken = 0, items_total = 0;  // keys and pickups
+    int32_t kills = 0, kills_total = 0;        // enemies
     double seconds = 0.0;                      // played in this level
     bool ended = false;                        // the player reached an exit
 

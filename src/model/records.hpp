@@ -16,6 +16,9 @@ enum class EntityType : int32_t {
     PICKUP = 1,
     FOLLOWER = 2,
     KEY = 3,  // picked up by walking into it, as the pickup is
+    ENEMY = 4,
+    HEALTH = 5,  // picked up as the pickup is, while the player's health is short of full
+    AMMO = 6,
 };
 
 enum class Weapon : int32_t {
@@ -52,7 +55,8 @@ struct Entity {
     EntityType type;
     Body body;
     bool dead;
-    int32_t key = -1;  // a key's: which, as an index into the level's key names
+    int32_t key = -1;    // a key's: which, as an index into the level's key names
+    int32_t amount = 0;  // a health or ammunition pickup's: what it gives
 
     // Refreshes the sprite's position from the entity and hands out the sprite.
     Sprite* get_sprite();

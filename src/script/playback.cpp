@@ -42,6 +42,7 @@ bool apply_command(const replay::Command& c, const replay::Script& script, Game&
         case Kind::FPS_COUNTER: g.hud->set_fps_counter(c.floors); break;
         case Kind::FOV: set_field_of_view(g.player, c.fov); break;
         case Kind::MINIMAP: g.minimap_fit = c.floors; break;
+        case Kind::SEED: g.world.rng.seed(c.seed); break;
         case Kind::LEVEL:
             // After fire on an end screen the level line is the level the
             // episode goes on to (a recording keeps the version it played);

@@ -214,6 +214,10 @@ Command parse_command(const std::vector<std::string_view>& words, GridSize grid)
             c.floors = false;
         else
             throw Fault{"minimap: expected 'classic' or 'fit', not " + quoted(words[1])};
+    } else if (name == "seed") {
+        expect_args(words, 1, "N (0 to 9007199254740991)");
+        c.kind = Command::Kind::SEED;
+        c.seed = static_cast<uint64_t>(whole(words[1], "N", 0.0, 9007199254740991.0));
     } else if (name == "cell") {
         expect_args(words, 3, "X Y VALUE");
         c.kind = Command::Kind::CELL;

@@ -50,7 +50,8 @@ struct Command {
         MINIMAP,
         LEVEL,
         SAVE,
-        LOAD
+        LOAD,
+        SEED
     } kind;
     Pose pose{};
     Spawn spawn{};
@@ -60,6 +61,7 @@ struct Command {
     CellChange cell{};
     uint32_t level = 0;  // LEVEL: the entry of Script::levels to put in place; SAVE: of
     // Script::saves; LOAD: of Script::loads
+    uint64_t seed = 0;  // SEED: the generator's new seed
 };
 
 struct FrameLine {

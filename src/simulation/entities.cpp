@@ -53,6 +53,9 @@ void update_entities(EntityList& entities, Player& player, FrameEvents& events) 
             case EntityType::PICKUP: update_pickup(e, player, events); break;
             case EntityType::FOLLOWER: update_follower(e, player, dt); break;
             case EntityType::KEY: break;  // taken with the level's other mechanisms
+            case EntityType::ENEMY:
+            case EntityType::HEALTH:
+            case EntityType::AMMO: break;  // the fight's
             default: {
                 char line[64];
                 std::snprintf(line, sizeof line, "WARNING: ENTITY TYPE NOT IMPLEMENTED: %d",

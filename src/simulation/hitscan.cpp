@@ -5,6 +5,7 @@
 
 #include "model/lines.hpp"
 #include "rendering/cast_ray.hpp"
+#include "simulation/fight.hpp"
 
 namespace rc {
 
@@ -55,8 +56,10 @@ void player_attack(World& world, EntityList& ents, Player& player, bool altfired
     switch (player.gun) {
         case Weapon::NONE: return;
         case Weapon::PISTOL:
+            if (!pistol_ready(world, events)) return;
             events.add(EventKind::SHOT);
             say(ray_hits(world, player.pos, angle_to_cart(player.dir), ents) ? LINE_HITS : LINE_MISSES);
+            if (world.fight.present) pistol_hurts(world, ents, player, events);
             return;
     }
     char line[160];

@@ -26,6 +26,11 @@ bool body_in_cell(const Player& player, const EntityList& entities, int64_t x, i
     return false;
 }
 
+void start_opening(Door& d, FrameEvents& events) {
+    d.phase = DoorPhase::OPENING;
+    events.add_at(EventKind::DOOR_OPEN, centre_of(d.x, d.y));
+}
+
 void say_locked(const Mechanisms& m, const Door& d) {
     char line[160];
     std::snprintf(line, sizeof line, "The door is locked: it needs the %s key.",
@@ -45,19 +50,14 @@ void use_door(World& world, const Player& player, const EntityList& entities, Do
                 events.add_at(EventKind::DOOR_LOCKED, at);
                 return;
             }
-            d.phase = DoorPhase::OPENING;
-            events.add_at(EventKind::DOOR_OPEN, at);
-            return;
+            return start_opening(d, events);
         case DoorPhase::OPEN:
             if (body_in_cell(player, entities, d.x, d.y)) return;
             d.phase = DoorPhase::CLOSING;
             world.set(d.x, d.y, d.tile);
             events.add_at(EventKind::DOOR_CLOSE, at);
             return;
-        case DoorPhase::CLOSING:
-            d.phase = DoorPhase::OPENING;
-            events.add_at(EventKind::DOOR_OPEN, at);
-            return;
+        case DoorPhase::CLOSING: return start_opening(d, events);
         case DoorPhase::OPENING: return;
     }
 }
@@ -212,6 +212,11 @@ bool box_in_cell(Vec2 pos, Vec2 scale, int64_t x, int64_t y) {
     const double hx = scale.x / 2.0, hy = scale.y / 2.0;
     const double cx = static_cast<double>(x), cy = static_cast<double>(y);
     return pos.x + hx > cx && pos.x - hx < cx + 1.0 && pos.y + hy > cy && pos.y - hy < cy + 1.0;
+}
+
+void open_door(World&, Door& d, FrameEvents& events) {
+    if (d.lock >= 0) return;
+    if (d.phase == DoorPhase::CLOSED || d.phase == DoorPhase::CLOSING) start_opening(d, events);
 }
 
 void update_mechanisms(World& world, const Player& player, EntityList& entities, FrameEvents& events) {

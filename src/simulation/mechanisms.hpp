@@ -20,6 +20,10 @@ bool has_mechanisms(const Mechanisms& m);
 // into, and the time played. Each thing that happens is an event of the frame.
 void update_mechanisms(World& world, const Player& player, EntityList& entities, FrameEvents& events);
 
+// A door an enemy walks into: shut or closing, it opens as a use opens it;
+// a locked one stays shut.
+void open_door(World& world, Door& d, FrameEvents& events);
+
 // Counts the items the frame's events say were taken elsewhere (the pickup).
 void count_taken_items(Mechanisms& m, const FrameEvents& events);
 

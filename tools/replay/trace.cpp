@@ -141,6 +141,42 @@ void append_mechanisms(std::string& out, const rc::Mechanisms& m) {
     }
 }
 
+const char* state_name(rc::EnemyState s) {
+    switch (s) {
+        case rc::EnemyState::WAIT: return "wait";
+        case rc::EnemyState::CHASE: return "chase";
+        case rc::EnemyState::ATTACK: return "attack";
+        case rc::EnemyState::PAIN: return "pain";
+        case rc::EnemyState::DEAD: return "dead";
+    }
+    return "?";
+}
+
+// The player's health, its rounds where they count, and every enemy's
+// health and state: only in a level that has any of them.
+void append_fight(std::string& out, const rc::Fight& f) {
+    if (!f.present) return;
+    out += ",\"health\":";
+    append_i64(out, f.health);
+    if (f.counts_ammo()) {
+        out += ",\"ammo\":";
+        append_i64(out, f.ammo);
+    }
+    if (f.enemies.empty()) return;
+    out += ",\"enemies\":[";
+    for (size_t i = 0; i < f.enemies.size(); ++i) {
+        if (i) out += ',';
+        out += "{\"entity\":";
+        append_u64(out, f.enemies[i].entity);
+        out += ",\"health\":";
+        append_i64(out, f.enemies[i].health);
+        out += ",\"state\":\"";
+        out += state_name(f.enemies[i].state);
+        out += "\"}";
+    }
+    out += ']';
+}
+
 }  // namespace
 
 void format_trace_line(std::string& out, uint64_t frame, const rc::Game& g,
@@ -191,7 +227,8 @@ void format_trace_line(std::string& out, uint64_t frame, const rc::Game& g,
     }
     out += ']';
     append_mechanisms(out, g.world.mech);
-    if (rc::has_mechanisms(g.world.mech)) {
+    append_fight(out, g.world.fight);
+    if (rc::has_mechanisms(g.world.mech) || g.world.mech.kills_total > 0) {
         const rc::Mechanisms& m = g.world.mech;
         out += ",\"level\":{\"seconds\":";
         append_double(out, m.seconds);
@@ -199,6 +236,10 @@ void format_trace_line(std::string& out, uint64_t frame, const rc::Game& g,
         append_i64(out, m.secrets_found);
         out += ",\"items_taken\":";
         append_i64(out, m.items_taken);
+        if (m.kills_total > 0) {
+            out += ",\"kills\":";
+            append_i64(out, m.kills);
+        }
         out += ",\"ended\":";
         append_bool(out, m.ended);
         out += '}';

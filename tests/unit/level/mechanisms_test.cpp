@@ -12,6 +12,9 @@ using testsupport::TempDir;
 
 namespace {
 
+// That the level is refused with one line naming the file and ending in want_end.
+void check_fault(const char* what, const std::string& text, const char* want_end);
+
 std::string image(const char* name) {
     return "<image width=\"64\" height=\"64\" source=\"" + std::string(RAYCASTER_SOURCE_DIR) +
            "/levels/textures/" + name + "\"/>";
@@ -48,6 +51,17 @@ std::string key(const char* name) {
     return "  <object id=\"7\" type=\"key\" gid=\"5\" x=\"0\" y=\"128\" width=\"32\" height=\"32\"><properties>"
            "<property name=\"key\" value=\"" +
            std::string(name) + "\"/></properties></object>\n";
+}
+
+// A tile object of the type (enemy, health, ammo) with the properties.
+std::string thing(const char* type, const std::string& props) {
+    return "  <object id=\"9\" type=\"" + std::string(type) +
+           "\" gid=\"5\" x=\"0\" y=\"128\" width=\"32\" height=\"32\"><properties>" + props +
+           "</properties></object>\n";
+}
+
+std::string number(const char* name, const char* value) {
+    return "<property name=\"" + std::string(name) + "\" type=\"float\" value=\"" + value + "\"/>";
 }
 
 TEST(LevelMechanisms, DoorsSecretsSwitchesKeysAndExitsAreReadAsTheFileSaysThem) {
@@ -140,15 +154,78 @@ TEST(LevelMechanisms, FaultsAreRefusedInOneLine) {
          map(CORRIDOR, DOOR + "<property name=\"secret\" type=\"bool\" value=\"true\"/>", ""),
          "tile 1 is more than one of door, secret and exit"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const Case& c : cases) check_fault(c.what, c.text, c.want);
+}
+
+TEST(LevelFight, EnemyHealthAndAmmunitionFaultsAreRefusedInOneLine) {
+    struct Case {
+        const char* what;
+        std::string props;
+        const char* want;
+    };
+    const Case enemies[] = {
+        {"no health", number("health", "0"), "property 'health' must be a whole number from 1 to 1000000"},
+        {"half a health", number("health", "2.5"),
+         "property 'health' must be a whole number from 1 to 1000000"},
+        {"harm below nothing", number("damage", "-1"),
+         "property 'damage' must be a whole number from 0 to 1000000"},
+        {"walking backwards", number("speed", "-1"), "property 'speed' must be 0 or more"},
+        {"faster than anything", number("speed", "101"),
+         "property 'speed' must be at most 100 cells a second"},
+        {"no range", number("range", "0"), "property 'range' must be above 0"},
+        {"a reaction before the sight", number("reaction", "-0.5"), "property 'reaction' must be 0 or more"},
+        {"no cooldown", number("cooldown", "0"), "property 'cooldown' must be above 0"},
+        {"an attack tile no tileset has", number("attack", "99"),
+         "property 'attack' must be the global ID of a tile"},
+        {"half a pain tile", number("pain", "1.5"), "property 'pain' must be the global ID of a tile"},
+        {"a dead tile that is a string", "<property name=\"dead\" value=\"x\"/>",
+         "property 'dead' must be a float, not string"},
+    };
+    for (const Case& c : enemies) check_fault(c.what, map(CORRIDOR, DOOR, thing("enemy", c.props)), c.want);
+    check_fault("a health pickup of nothing", map(CORRIDOR, DOOR, thing("health", number("amount", "0"))),
+                "property 'amount' must be a whole number from 1 to 1000000");
+    check_fault("an enemy that is no tile object",
+                map(CORRIDOR, DOOR, "  <object id=\"9\" type=\"enemy\" x=\"0\" y=\"128\"/>\n"),
+                "an enemy must be a tile object (its sprite is its tile)");
+    check_fault("more rounds than a pistol holds", map(CORRIDOR, DOOR, "", number("ammo", "100")),
+                "property 'ammo' must be a whole number from 0 to 99");
+    check_fault("a harmless pistol", map(CORRIDOR, DOOR, "", number("pistol_damage", "0")),
+                "property 'pistol_damage' must be a whole number from 1 to 1000000");
+}
+
+TEST(LevelFight, AnEnemyTakesItsDefaultsAndItsOwnTileForAMissingPose) {
+    TempDir dir;
+    const std::string m = dir.write(
+        "m.tmx", map(CORRIDOR, DOOR, thing("enemy", number("dead", "1") + number("health", "40"))));
+    LoadedLevel level;
+    std::string error;
+    ASSERT_TRUE(load_level(m, level, error)) << error;
+    ASSERT_EQ(level.data.fight.enemies.size(), 1u);
+    const Enemy& e = level.data.fight.enemies[0];
+    EXPECT_EQ(e.health, 40);
+    EXPECT_EQ(e.damage, 8);
+    EXPECT_EQ(e.speed, 2.0);
+    EXPECT_EQ(e.range, 8.0);
+    EXPECT_EQ(e.reaction, 0.5);
+    EXPECT_EQ(e.cooldown, 1.0);
+    EXPECT_EQ(e.stand, 4u) << "the coin, tile 5";
+    EXPECT_EQ(e.attack, 4u);
+    EXPECT_EQ(e.pain, 4u);
+    EXPECT_EQ(e.dead, 0u) << "the bricks, tile 1";
+    EXPECT_EQ(level.data.mech.kills_total, 1);
+    EXPECT_FALSE(level.data.fight.counts_ammo()) << "no ammo property: the pistol never runs dry";
+}
+
+void check_fault(const char* what, const std::string& text, const char* want_end) {
+    SCOPED_TRACE(what);
+    {
         TempDir dir;
-        const std::string m = dir.write("m.tmx", c.text);
+        const std::string m = dir.write("m.tmx", text);
         LoadedLevel level;
         std::string error;
         EXPECT_FALSE(load_level(m, level, error));
         EXPECT_EQ(error.rfind(m + ":", 0), 0u) << error;
-        const std::string want = c.want;
+        const std::string want = want_end;
         EXPECT_TRUE(error.size() >= want.size() &&
                     error.compare(error.size() - want.size(), want.size(), want) == 0)
             << error;

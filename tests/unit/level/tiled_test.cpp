@@ -291,7 +291,7 @@ TEST(LevelFile, BadLevelsAreRefusedInOneLineNamingWhere) {
         {"m.tmx",
          tmx(csv, EMBEDDED_TILESET,
              " <objectgroup name=\"o\">\n  <object id=\"1\" type=\"ghost\"/>\n </objectgroup>\n"),
-         "m.tmx:11: unknown object type 'ghost' (player, pickup, decoration, follower, key or exit)"},
+         "m.tmx:11: unknown object type 'ghost' (player, pickup, decoration, follower, key, exit, enemy, health or ammo)"},
         {"m.tmx", tmx(csv, EMBEDDED_TILESET, ""), "m.tmx:2: the map has no object of type player"},
         {"m.tmx",
          tmx(csv, EMBEDDED_TILESET,

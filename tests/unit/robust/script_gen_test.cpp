@@ -81,7 +81,8 @@ TEST(RobustScriptGen, ScriptsAreValidAndReachEveryAwkwardInput) {
                 case K::MINIMAP:
                 case K::LEVEL:
                 case K::SAVE:
-                case K::LOAD: break;  // the generator writes none
+                case K::LOAD:
+                case K::SEED: break;  // the generator writes none
                 case K::CELL:
                     note(c.cell.value > 0, "wall cell");
                     note(c.cell.value <= 0, "open cell");

@@ -49,6 +49,9 @@ std::string describe(const Command& c) {
         case Command::Kind::LEVEL: std::snprintf(s, sizeof s, "level #%u", c.level); break;
         case Command::Kind::SAVE: std::snprintf(s, sizeof s, "save #%u", c.level); break;
         case Command::Kind::LOAD: std::snprintf(s, sizeof s, "load #%u", c.level); break;
+        case Command::Kind::SEED:
+            std::snprintf(s, sizeof s, "seed %llu", static_cast<unsigned long long>(c.seed));
+            break;
         case Command::Kind::CELL:
             std::snprintf(s, sizeof s, "cell %d %d %d", c.cell.x, c.cell.y, c.cell.value);
             break;
