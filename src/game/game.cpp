@@ -138,7 +138,8 @@ void render_frame(Game& g) {
                 g.pixels.data(), g.z_buffer.data());
     present(g);
     const bool help = g.screen && g.screen->help_held();
-    if (g.screen) g.screen->overlay(g.hud->shows(g.world.mech, help) || end_screen_up(g) || g.world.fight.present);
+    if (g.screen)
+        g.screen->overlay(g.hud->shows(g.world.mech, help) || end_screen_up(g) || g.world.fight.present);
     g.hud->draw(g.player, g.world.mech, draw_minimap, help);
     if (g.world.fight.present) draw_fight_hud(g.world.fight);
     if (end_screen_up(g)) draw_end_screen(g);

@@ -141,6 +141,24 @@ void write_mechanisms(Writer& w, const Mechanisms& m) {
     w.field("items_total", int64_t{m.items_total});
     w.field("seconds", exact(m.seconds));
     w.field("ended", m.ended);
+    w.field("kills", int64_t{m.kills});
+}
+
+// What of a fight changes as it is fought; the enemies' own properties come
+// with the level.
+void write_fight(Writer& w, const Fight& f, const Rng& rng) {
+    w.field("rng", std::to_string(rng.s[0]) + " " + std::to_string(rng.s[1]) + " " +
+                       std::to_string(rng.s[2]) + " " + std::to_string(rng.s[3]));
+    w.field("health", int64_t{f.health});
+    w.field("ammo", int64_t{f.ammo});
+    w.field("flash", exact(f.flash));
+    w.field("dead", f.dead);
+    w.field("dead_for", exact(f.dead_for));
+    w.field("enemies", uint64_t{f.enemies.size()});
+    for (const Enemy& e : f.enemies)
+        w.field("enemy", std::to_string(e.health) + " " + std::to_string(static_cast<int>(e.state)) + " " +
+                             (e.sees ? "1" : "0") + " " + exact(e.look_in) + " " + exact(e.shot_in) + " " +
+                             exact(e.pose_for) + " " + vec(e.goal));
 }
 
 // The level's cells as it starts: a map file's as read, the built-in
@@ -406,6 +424,32 @@ void read_mechanisms(Reader& r, Mechanisms& m) {
     m.items_total = static_cast<int32_t>(field_int(r, "items_total", I32_MIN, I32_MAX));
     m.seconds = field_double(r, "seconds");
     m.ended = field_bool(r, "ended");
+    m.kills = static_cast<int32_t>(field_int(r, "kills", I32_MIN, I32_MAX));
+}
+
+Enemy read_enemy(Reader& r) {
+    const auto w = r.words("enemy", 8);
+    Enemy e;
+    e.health = static_cast<int32_t>(read_int(r, w[0], "enemy's health", I32_MIN, I32_MAX));
+    e.state = static_cast<EnemyState>(read_int(r, w[1], "enemy's state", 0, 4));
+    e.sees = read_bool(r, w[2], "enemy's sight");
+    e.look_in = read_double(r, w[3], "enemy's look_in");
+    e.shot_in = read_double(r, w[4], "enemy's shot_in");
+    e.pose_for = read_double(r, w[5], "enemy's pose_for");
+    e.goal = Vec2{read_double(r, w[6], "enemy's goal"), read_double(r, w[7], "enemy's goal")};
+    return e;
+}
+
+void read_fight(Reader& r, Fight& f, Rng& rng) {
+    const auto w = r.words("rng", 4);
+    for (size_t i = 0; i < 4; ++i) rng.s[i] = read_u64(r, w[i], "rng");
+    f.health = static_cast<int32_t>(field_int(r, "health", I32_MIN, I32_MAX));
+    f.ammo = static_cast<int32_t>(field_int(r, "ammo", I32_MIN, I32_MAX));
+    f.flash = field_double(r, "flash");
+    f.dead = field_bool(r, "dead");
+    f.dead_for = field_double(r, "dead_for");
+    const size_t enemies = field_count(r, "enemies");
+    for (size_t i = 0; i < enemies; ++i) f.enemies.push_back(read_enemy(r));
 }
 
 void read_cells(Reader& r, SaveState& s) {
@@ -447,6 +491,7 @@ std::string save_text(const Game& g) {
     write_player(w, g.player);
     write_entities(w, g.entities);
     write_mechanisms(w, g.world.mech);
+    write_fight(w, g.world.fight, g.world.rng);
     write_cells(w, g);
     w.line("end");
     return std::move(w.text());
@@ -462,6 +507,7 @@ bool parse_save(std::string_view text, const std::string& name, SaveState& out, 
         read_player(r, out.player);
         read_entities(r, out.entities);
         read_mechanisms(r, out.mech);
+        read_fight(r, out.fight, out.rng);
         read_cells(r, out);
         if (r.next_line() != "end") r.fail("expected end");
         if (!r.at_end()) r.fail("more after the end");
@@ -559,6 +605,36 @@ bool apply_mechanisms(Mechanisms& m, const Mechanisms& saved, std::string& what)
     m.items_total = saved.items_total;
     m.seconds = saved.seconds;
     m.ended = saved.ended;
+    m.kills = saved.kills;
+    return true;
+}
+
+// The saved state of the level's own enemies, the player's health and
+// rounds, and the generator.
+bool apply_fight(World& world, const Fight& saved, const Rng& rng, std::string& what) {
+    Fight& f = world.fight;
+    if (f.enemies.size() != saved.enemies.size()) {
+        what = "the save has " + std::to_string(saved.enemies.size()) + " enemies, the level " +
+               std::to_string(f.enemies.size());
+        return false;
+    }
+    for (size_t i = 0; i < f.enemies.size(); ++i) {
+        Enemy& e = f.enemies[i];
+        const Enemy& s = saved.enemies[i];
+        e.health = s.health;
+        e.state = s.state;
+        e.sees = s.sees;
+        e.look_in = s.look_in;
+        e.shot_in = s.shot_in;
+        e.pose_for = s.pose_for;
+        e.goal = s.goal;
+    }
+    f.health = saved.health;
+    f.ammo = saved.ammo;
+    f.flash = saved.flash;
+    f.dead = saved.dead;
+    f.dead_for = saved.dead_for;
+    world.rng = rng;
     return true;
 }
 
@@ -593,7 +669,8 @@ bool save_fits_level(const SaveState& s, const LoadedLevel* level, const std::st
     SpriteList sprites;
     build_of(level, world, player, entities, sprites);
     std::string what;
-    if (!apply_mechanisms(world.mech, s.mech, what) || !apply_cells(world, s, what)) {
+    if (!apply_mechanisms(world.mech, s.mech, what) || !apply_fight(world, s.fight, s.rng, what) ||
+        !apply_cells(world, s, what)) {
         error = name + ": damaged: " + what;
         return false;
     }
@@ -607,7 +684,8 @@ bool apply_save(Game& g, const SaveState& s, const std::string& name, std::strin
     }
     build_running_level(g);
     std::string what;
-    if (!apply_mechanisms(g.world.mech, s.mech, what) || !apply_cells(g.world, s, what)) {
+    if (!apply_mechanisms(g.world.mech, s.mech, what) || !apply_fight(g.world, s.fight, s.rng, what) ||
+        !apply_cells(g.world, s, what)) {
         build_running_level(g);
         error = name + ": damaged: " + what;
         return false;

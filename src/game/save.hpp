@@ -36,6 +36,8 @@ struct SaveState {
     Player player{};
     EntityList entities;
     Mechanisms mech;  // the doors' and secret walls' cells and states, keys, counts
+    Fight fight;      // the player's health and rounds, each enemy's state
+    Rng rng;          // the generator of chances, where it stood
     std::vector<std::pair<int64_t, MapCell>> cells;  // the cells that differ from the level's own
     std::string text;                                // the save as read_save read it
 };

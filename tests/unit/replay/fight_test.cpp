@@ -4,6 +4,7 @@
 // hides an enemy, how far it can walk in a second, how many shots kill it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,53 @@ TEST(Ammunition, RoundsRunOutAndArePickedUp) {
     for (const auto& [name, value] : free.frames.back().members) counted = counted || name == "ammo";
     EXPECT_FALSE(counted);
     EXPECT_NE(free.out.find("Raycast"), std::string::npos);
+}
+
+// A fight saved halfway and loaded goes on as the saved run did: the
+// enemies' health and states, the player's health and rounds and the
+// generator's state are all in the save, so the trace from the next frame on
+// is the same, with every kernel set.
+TEST(Chances, AFightSavedAndLoadedGoesOnTheSame) {
+    TempDir dir;
+    dir.add_assets();
+    // Two shooters that hit by chance, and a pistol with rounds: the player
+    // fires and is fired at.
+    Level l = shooter({"##########", "#Pg..E..E#", "##########"}, "3", "0.3", prop("health", "200"));
+    l.map_properties = "<property name=\"ammo\" type=\"int\" value=\"12\"/>";
+    const std::string map = dir.write("m.tmx", tmx(l));
+    std::string first, rest;
+    for (int i = 1; i <= 160; ++i) {
+        const std::string line = std::string("frame 0.0166667") + (i < 20 ? " W" : "") +
+                                 (i % 15 == 0 ? " SPACE" : "") + "\n";
+        if (i == 81) first += "save " + dir.file("at80.save") + "\n";
+        first += line;
+        if (i > 80) rest += line;
+    }
+    dir.write("whole.script", "seed 9\n" + first);
+    dir.write("rest.script", rest);
+    for (const char* kernels : {"portable", "avx2", "avx512"}) {
+        SCOPED_TRACE(kernels);
+        const auto whole = testsupport::run_process({RAYCASTER_REPLAY, "--kernels", kernels, "--level", map,
+                                                     "--trace", "whole.jsonl", "whole.script"},
+                                                    dir.path());
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        const auto loaded = testsupport::run_process({RAYCASTER_REPLAY, "--kernels", kernels, "--load",
+                                                      "at80.save", "--trace", "rest.jsonl", "rest.script"},
+                                                     dir.path());
+        ASSERT_EQ(loaded.status, 0) << loaded.err;
+        const auto a = testsupport::split_lines(testsupport::read_file(dir.file("whole.jsonl")));
+        const auto b = testsupport::split_lines(testsupport::read_file(dir.file("rest.jsonl")));
+        ASSERT_EQ(a.size(), 160u);
+        ASSERT_EQ(b.size(), 80u);
+        // The fight was on at the save: hurt on both sides.
+        const Json at = testsupport::parse_json(a[79]);
+        EXPECT_LT(health(at), 100);
+        EXPECT_LT(enemy(at)["health"].num, 200);
+        const Json last = testsupport::parse_json(a.back());
+        EXPECT_LT(health(last), health(at))
+            << "no hit after the save: the generator's state would go untested";
+        for (size_t i = 0; i < 80; ++i) EXPECT_EQ(a[80 + i], b[i]) << "frame " << 81 + i;
+    }
 }
 
 TEST(Chances, TheSameSeedGivesTheSameFightAndAnotherSeedAnother) {
