@@ -1,5 +1,6 @@
-# The README's first commands as a new user types them: `scripts/run` and
-# `scripts/run --level levels/keep.tmx` (here with --record, so that the
+# The README's first commands as a new user types them: `scripts/run`,
+# `scripts/run --level levels/keep.tmx` and the episode's
+# `scripts/run --level levels/episode/1-gate.tmx` (here with --record, so that the
 # frames are known) open the game under Xvfb; F12 saves the window; and that
 # screenshot is, pixel for pixel, one of the pictures that
 # `raycaster-replay --window` draws of the same frames. The replay tool's
@@ -48,5 +49,6 @@ play_and_check() {  # NAME [ARGUMENT...]
 start_xvfb
 play_and_check built_in
 play_and_check keep --level levels/keep.tmx
+play_and_check episode --level levels/episode/1-gate.tmx
 [ -z "$(new_shot)" ] || fail "screenshots left behind: $(new_shot)"
 echo "ok"

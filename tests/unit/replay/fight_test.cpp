@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,34 @@ TEST(Chances, AFightSavedAndLoadedGoesOnTheSame) {
             << "no hit after the save: the generator's state would go untested";
         for (size_t i = 0; i < 80; ++i) EXPECT_EQ(a[80 + i], b[i]) << "frame " << 81 + i;
     }
+}
+
+// A fight is heard: the enemy's sight, shot, pain and death come from where
+// it stands (4 cells ahead: 1 - 4/30 of the full volume, centred), the
+// player's own hurt and shot from the player.
+TEST(Enemies, AFightIsHeardFromWhereItHappens) {
+    TempDir dir;
+    dir.add_assets();
+    std::filesystem::copy(std::string(RAYCASTER_SOURCE_DIR) + "/assets/sounds", dir.file("assets/sounds"));
+    const std::string map = dir.write("m.tmx",
+                                      tmx(shooter({"#########", "#P...E..#", "#########"}, "5", "0.4")));
+    const Played r = play(dir, map,
+                          "gun 1\n" + frames(30) + frames(1, "SPACE") + frames(20) + frames(1, "SPACE") +
+                              frames(20) + frames(1, "SPACE") + frames(20));
+    std::set<std::string> heard;
+    for (const Json& s : r.sounds) {
+        const std::string name = s["sound"].str;
+        heard.insert(name);
+        const bool enemy = name.rfind("enemy_", 0) == 0;
+        if (enemy) {
+            EXPECT_NEAR(s["volume"].num, 1.0 - 4.0 / 30.0, 1e-6) << name;
+            EXPECT_NEAR(s["pan"].num, 0.0, 1e-6) << name;
+        } else {
+            EXPECT_EQ(s["volume"].num, 1) << name;
+        }
+    }
+    for (const char* want : {"enemy_sight", "enemy_shot", "enemy_pain", "enemy_death", "player_hurt", "shot"})
+        EXPECT_TRUE(heard.count(want)) << want;
 }
 
 TEST(Chances, TheSameSeedGivesTheSameFightAndAnotherSeedAnother) {
