@@ -275,6 +275,9 @@ std::string unescaped_path(std::string_view w, const char* command) {
             out += w[i];
         }
     }
+    // No file's name holds one: the path would name another file than it says.
+    if (out.find('\0') != std::string::npos)
+        throw Fault{std::string(command) + ": the path holds a NUL byte"};
     return out;
 }
 

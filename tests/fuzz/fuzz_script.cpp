@@ -20,6 +20,7 @@
 namespace {
 
 std::FILE* trace_sink = nullptr;
+std::string scratch;  // where the scripts' saves go, never the folder the fuzzer runs in
 
 [[noreturn]] void broken(const char* what, const std::string& detail) {
     fuzz::broken("fuzz_script", what, detail);
@@ -131,6 +132,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The game's own lines would drown the fuzzer's.
     if (!std::freopen("/dev/null", "w", stdout)) std::exit(1);
     trace_sink = std::fopen("/dev/null", "wb");
+    char folder[] = "/tmp/fuzz-script-saves-XXXXXX";
+    if (mkdtemp(folder) == nullptr) std::exit(1);
+    scratch = folder;
     return trace_sink ? 0 : 1;
 }
 
@@ -149,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A few frames take the commands through the game; more would only slow
     // the fuzzer down without reaching more of the reader.
     if (script.frames.size() > 3) script.frames.resize(3);
+    // A save the script names is written, but into the scratch folder.
+    for (size_t i = 0; i < script.saves.size(); ++i) script.saves[i] = scratch + "/save-" + std::to_string(i);
     replay::Options options;
     options.trace = trace_sink;
     int status = replay::run_replay(script, options);

@@ -157,6 +157,10 @@ TEST(ScriptLevel, LevelLinesAreCheckedLikeEveryOtherLine) {
         {"level lv/small%2.tmx " + sha + "\n", "",
          "1: level: '%' in a path must be followed by two hexadecimal digits"},
         {"level lv/small.tmx\n", "", "1: level: expected PATH SHA256"},
+        // A path with a NUL byte would name another file than it says.
+        {"level lv/small%00.tmx " + sha + "\n", "", "1: level: the path holds a NUL byte"},
+        {line + "save at%00.save\nframe 0.016\n", "", "2: save: the path holds a NUL byte"},
+        {line + std::string("save at\0.save\nframe 0.016\n", 25), "", "2: save: the path holds a NUL byte"},
         {line, "other.tmx", "1: the script names its own level; leave --level out"},
     };
     for (const Case& c : cases) {
