@@ -103,5 +103,6 @@ void register_replay();
 void register_trig();
 void register_level();
 void register_doors();
+void register_enemies();
 
 }  // namespace bench

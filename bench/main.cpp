@@ -147,6 +147,11 @@ private:
         if (doors > 0.0 && walls > 0.0)
             verdict("doors/ over doors_as_walls/", doors / walls, "x", "100 doors, a quarter sliding", 1.3,
                     true);
+        // 200 enemies chasing against 200 decorations, whole frames.
+        const auto chasing = rows_.find("enemies/chasing_200"), still = rows_.find("enemies/decorations_200");
+        if (chasing != rows_.end() && still != rows_.end())
+            verdict(chasing->first, counter(chasing->second, "x_memset") / counter(still->second, "x_memset"),
+                    "x enemies/decorations_200", "200 enemies, all chasing", 1.5, true);
         goal("level/load_4096", "ms", "4096 x 4096 loaded and started", "ms", 1000.0);
         goal("level/load_4096", "MB_more", "beyond the built-in level", "MB", 64.0);
         for (const std::string& name : order_)
@@ -257,6 +262,7 @@ int main(int argc, char** argv) {
     bench::register_replay();
     bench::register_level();
     bench::register_doors();
+    bench::register_enemies();
     bench::register_trig();
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
