@@ -37,15 +37,16 @@ struct Hall {
         map = (dir / "hall.tmx").string();
         std::FILE* f = std::fopen(map.c_str(), "wb");
         if (!f) std::exit(1);
-        std::fprintf(f,
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
-                     "width=\"%d\" height=\"%d\" tilewidth=\"64\" tileheight=\"64\" infinite=\"0\">\n"
-                     " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"64\" tileheight=\"64\" tilecount=\"2\">\n"
-                     "  <tile id=\"0\"><image width=\"64\" height=\"64\" source=\"missing.png\"/></tile>\n"
-                     "  <tile id=\"1\"><image width=\"64\" height=\"64\" source=\"missing.png\"/></tile>\n"
-                     " </tileset>\n <layer id=\"1\" name=\"walls\" width=\"%d\" height=\"%d\">\n"
-                     "  <data encoding=\"csv\">\n",
-                     SIDE, SIDE, SIDE, SIDE);
+        std::fprintf(
+            f,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+            "width=\"%d\" height=\"%d\" tilewidth=\"64\" tileheight=\"64\" infinite=\"0\">\n"
+            " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"64\" tileheight=\"64\" tilecount=\"2\">\n"
+            "  <tile id=\"0\"><image width=\"64\" height=\"64\" source=\"missing.png\"/></tile>\n"
+            "  <tile id=\"1\"><image width=\"64\" height=\"64\" source=\"missing.png\"/></tile>\n"
+            " </tileset>\n <layer id=\"1\" name=\"walls\" width=\"%d\" height=\"%d\">\n"
+            "  <data encoding=\"csv\">\n",
+            SIDE, SIDE, SIDE, SIDE);
         for (int y = 0; y < SIDE; ++y)
             for (int x = 0; x < SIDE; ++x)
                 std::fprintf(f, "%d%s", x == 0 || y == 0 || x == SIDE - 1 || y == SIDE - 1 ? 1 : 0,
@@ -58,12 +59,13 @@ struct Hall {
         for (int i = 0; i < THINGS; ++i) {
             // Rings of cells around the player, every other cell, none on its own.
             const int x = 4 + (i % 20) * 2, y = 4 + (i / 20) * 4 + (i % 2);
-            std::fprintf(f,
-                         "  <object id=\"%d\" type=\"%s\" gid=\"2\" x=\"%d\" y=\"%d\" width=\"32\" height=\"32\">"
-                         "%s</object>\n",
-                         i + 2, enemies ? "enemy" : "decoration", x * 64 + 16, y * 64 + 48,
-                         enemies ? "<properties><property name=\"damage\" type=\"int\" value=\"0\"/></properties>"
-                                 : "");
+            std::fprintf(
+                f,
+                "  <object id=\"%d\" type=\"%s\" gid=\"2\" x=\"%d\" y=\"%d\" width=\"32\" height=\"32\">"
+                "%s</object>\n",
+                i + 2, enemies ? "enemy" : "decoration", x * 64 + 16, y * 64 + 48,
+                enemies ? "<properties><property name=\"damage\" type=\"int\" value=\"0\"/></properties>"
+                        : "");
         }
         std::fputs(" </objectgroup>\n</map>\n", f);
         if (std::fclose(f) != 0) std::exit(1);
